@@ -187,12 +187,14 @@ int64_t fileLength(fz_context *ctx, pdf_document *doc) {
 }
 
 // A page tree's /Count may claim any number of pages (a hostile file claims billions, and the document's
-// page table is made that long). A claim beyond one page per byte of the file, or for a file of unknown
-// length, is counted instead, within a bounded walk; the answer never exceeds the claim.
+// page table is made that long). A page object takes tens of bytes of a file at the least: a claim beyond
+// one page per `MinPageBytes` of the file, or for a file of unknown length, is counted instead, within a
+// bounded walk; the answer never exceeds the claim.
 int plausiblePageCount(fz_context *ctx, pdf_document *doc, int claimed) {
     constexpr int MaxCountingSteps = 1 << 22;
+    constexpr int64_t MinPageBytes = 16;
     const int64_t length = fileLength(ctx, doc);
-    if (length > 0 && claimed <= length)
+    if (length > 0 && claimed <= length / MinPageBytes)
         return claimed;
     return std::min(claimed, countPageLeaves(ctx, doc, MaxCountingSteps));
 }

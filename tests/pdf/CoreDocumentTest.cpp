@@ -370,28 +370,31 @@ TEST(CoreDocument, DocumentProperties) {
     EXPECT_EQ(messageOf<EPdfException>([&] { doc.GetPageSize(2); }), "Page does not exist or data error");
 }
 
-// A page tree whose /Count claims far more pages than the file could hold is counted leaf by leaf, so a
-// claim of billions makes no page table of billions; a tree that lists itself among its kids is not
-// followed round.
+// A page tree whose /Count claims more pages than the file's bytes could hold is counted leaf by leaf, so
+// a claim of billions, or of a hundred in a file of a few hundred bytes, makes no page table of that
+// length; a tree that lists itself among its kids is not followed round.
 TEST(CoreDocument, APageCountBeyondTheFileIsCountedInstead) {
     const std::string page = " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >> endobj\n";
     const struct {
         const char *name;
         std::string header;
         std::string kids;
+        const char *count;
         int pages;
     } cases[] = {
-        {"two pages", "%PDF-1.4", "3 0 R 4 0 R", 2},
-        {"a cycle", "%PDF-1.4", "3 0 R 2 0 R 4 0 R", 2},
-        {"one page", "%PDF-1.4", "3 0 R", 1},
-        {"a broken header, repaired", "%PDFDF-1.4", "3 0 R", 1},
+        {"two pages", "%PDF-1.4", "3 0 R 4 0 R", "2000000000", 2},
+        {"a cycle", "%PDF-1.4", "3 0 R 2 0 R 4 0 R", "2000000000", 2},
+        {"one page", "%PDF-1.4", "3 0 R", "2000000000", 1},
+        {"a broken header, repaired", "%PDFDF-1.4", "3 0 R", "2000000000", 1},
+        {"a claim under the file's length in bytes", "%PDF-1.4", "3 0 R", "100", 1},
+        {"a true count", "%PDF-1.4", "3 0 R 4 0 R", "2", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string pdf = c.header +
                                 "\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
                                 "2 0 obj << /Type /Pages /Kids [" +
-                                c.kids + "] /Count 2000000000 >> endobj\n3" + page + "4" + page +
+                                c.kids + "] /Count " + c.count + " >> endobj\n3" + page + "4" + page +
                                 "trailer << /Size 5 /Root 1 0 R >>\n%%EOF\n";
         TPdfDocument doc;
         doc.LoadFromBytes(QByteArray::fromStdString(pdf));
