@@ -67,7 +67,8 @@ void TAnnotationTools::copyWithCitation(TPdfControl &view) {
         const bool journal = book->dept == "JURNAL";
         if (!journal)
             QGuiApplication::clipboard()->setText(citationBlock(*book, label, phrase));
-        recordCopiedText(settings->TextCopyObject, label, phrase.toStdString());
+        if (recordCopiedText(settings->TextCopyObject, label, phrase.toStdString()))
+            reader.documentsChanged(view.parentWidget());
         ShortNotice::showOver(view, journal ? QStringLiteral("Teks jurnal tidak disalin, frasa dicatat")
                                             : QStringLiteral("Teks disalin beserta kutipan"));
     } catch (const std::exception &error) {

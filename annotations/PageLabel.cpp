@@ -18,7 +18,13 @@ std::string romanNumeral(int number) {
 std::string printedPageLabel(int pageIndex, int romanPages) {
     if (pageIndex < romanPages)
         return romanNumeral(pageIndex + 1);
-    return std::to_string(pageIndex + 1 - romanPages);
+    // Wide enough for any index and count a file or the service may give.
+    return std::to_string(static_cast<long long>(pageIndex) + 1 - romanPages);
+}
+
+std::string pageBoxText(int pageIndex, int romanPages, int total) {
+    const std::string position = std::to_string(pageIndex + 1) + "/" + std::to_string(total);
+    return romanPages > 0 ? printedPageLabel(pageIndex, romanPages) + " (" + position + ")" : position;
 }
 
 namespace {
@@ -41,14 +47,24 @@ std::optional<int> pageNumber(const std::string &digits) {
 
 std::optional<int> pageIndexOfTyped(const std::string &typed, int romanPages, int pageCount) {
     std::string text = trimmed(typed);
-    if (const auto slash = text.find('/'); slash != std::string::npos)
-        text = trimmed(text.substr(0, slash));
+    const auto bracket = text.find('(');
+    const auto slash = text.find('/');
+    if (bracket != std::string::npos) {
+        text = trimmed(text.substr(0, bracket));
+    } else if (slash != std::string::npos) {
+        const std::optional<int> position = pageNumber(trimmed(text.substr(0, slash)));
+        return position && *position >= 1 && *position <= pageCount ? std::optional<int>(*position - 1)
+                                                                    : std::nullopt;
+    }
+    const int frontPages = std::clamp(romanPages, 0, pageCount);
     if (const std::optional<int> number = pageNumber(text))
-        return *number >= 1 && *number <= pageCount ? std::optional<int>(*number - 1) : std::nullopt;
+        return *number >= 1 && *number <= pageCount - frontPages
+                   ? std::optional<int>(*number - 1 + frontPages)
+                   : std::nullopt;
     std::string upper;
     for (const unsigned char c : text)
         upper += static_cast<char>(std::toupper(c));
-    for (int index = 0; index < std::min(romanPages, pageCount); ++index)
+    for (int index = 0; index < frontPages; ++index)
         if (!upper.empty() && romanNumeral(index + 1) == upper)
             return index;
     return std::nullopt;

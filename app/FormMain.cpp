@@ -160,8 +160,12 @@ void TFormMain::closeEvent(QCloseEvent *event) {
 
 bool TFormMain::FormCloseQuery() {
     if (readerController->anyBookOpen()) {
-        showWarning(QStringLiteral("Harap kembalikan terlebih dahulu semua buku yang anda baca sebelum "
-                                   "menutup aplikasi ini"));
+        // Beside OK the member may return every book, after which the window closes.
+        if (messageBoxes().show(MsgKind::Warning,
+                                QStringLiteral("Harap kembalikan terlebih dahulu semua buku yang anda baca "
+                                               "sebelum menutup aplikasi ini"),
+                                MsgButtons::OkReturnAll) == MsgAnswer::ReturnAll)
+            readerController->returnAllBooks([this] { close(); });
         return false;
     }
     state.RequestCancelled = true;
@@ -196,6 +200,12 @@ void TFormMain::showForgotPassword() {
 }
 void TFormMain::openExternal(const QString &url) {
     host->openExternally(QUrl(url));
+}
+void TFormMain::returnAllBooks(std::function<void()> then) {
+    readerController->returnAllBooks(std::move(then));
+}
+void TFormMain::memberLoggedIn() {
+    readerController->sendPendingDocuments();
 }
 bool TFormMain::showOpenBook(const std::string &idKonten, int pageToJump) {
     return readerController->showOpenBook(idKonten, pageToJump);

@@ -42,6 +42,8 @@ public:
     void openExternal(const QString &url) override;
     bool showOpenBook(const std::string &idKonten, int pageToJump) override;
     void startBookDownload(const BorrowRequest &borrow) override;
+    void returnAllBooks(std::function<void()> then) override;
+    void memberLoggedIn() override;
 
     ChromiumView *view(LibraryView which) const { return Chromium[static_cast<int>(which) - 1]; }
     TLibraryController &library() { return controller; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class BrowserView;
@@ -36,6 +37,11 @@ public:
     // When the book `idKonten` is open in the reader already, brings it to the front, at `pageToJump`
     // with the sentence-search phrase marked when that is not 0, and returns true; else false.
     virtual bool showOpenBook(const std::string &idKonten, int pageToJump) = 0;
+    // Returns every open book with its annotations, as the reader's return does, then runs `then`; a return
+    // that fails keeps its book, says so and `then` never runs.
+    virtual void returnAllBooks(std::function<void()> then) = 0;
+    // A member has logged in: what an earlier session of theirs left unsaved goes to the service.
+    virtual void memberLoggedIn() = 0;
     // Starts fetching the book of `borrow` (its detail's "nama_pc_file") for the reader.
     virtual void startBookDownload(const BorrowRequest &borrow) = 0;
 };

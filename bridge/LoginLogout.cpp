@@ -30,6 +30,7 @@ void TLibraryController::LoginRequestTerminated(const JsonPtr &reply) {
     }
     window.setHeaderVisible(true);
     lib.setSession(loginSession(reply));
+    window.memberLoggedIn();
     startBannerRequest();
 }
 

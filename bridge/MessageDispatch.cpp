@@ -140,8 +140,12 @@ void TLibraryController::loginMessage(const ProcessMessage &message) {
 // annotations would never reach the service, and the window would refuse to close.
 void TLibraryController::logoutMessage() {
     if (state.readCount > 0) {
-        showWarning(QStringLiteral("Harap kembalikan terlebih dahulu semua buku yang anda baca sebelum "
-                                   "keluar dari akun anda"));
+        // Beside OK the member may return every book, after which the logout goes ahead.
+        if (messageBoxes().show(MsgKind::Warning,
+                                QStringLiteral("Harap kembalikan terlebih dahulu semua buku yang anda baca "
+                                               "sebelum keluar dari akun anda"),
+                                MsgButtons::OkReturnAll) == MsgAnswer::ReturnAll)
+            window.returnAllBooks([this] { startLogout(); });
         return;
     }
     if (confirmed(QStringLiteral("Keluar dari akun anda?")))

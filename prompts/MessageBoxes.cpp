@@ -1,6 +1,7 @@
 #include "prompts/MessageBoxes.h"
 #include "tasks/UiMailbox.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -28,6 +29,7 @@ QMessageBox::Icon iconOf(MsgKind kind) {
 QMessageBox::StandardButtons buttonsOf(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok:
+    case MsgButtons::OkReturnAll:
         return QMessageBox::Ok;
     case MsgButtons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
@@ -83,7 +85,12 @@ MsgAnswer QtMessageBoxes::showTitled(MsgKind kind, const QString &title, const Q
         QMessageBox box(iconOf(kind), title, text, buttonsOf(buttons), QApplication::activeWindow());
         // Texts carry the service's words and book titles: markup in them is shown, never applied.
         box.setTextFormat(Qt::PlainText);
-        return answerOf(box.exec());
+        const QAbstractButton *returnAll =
+            buttons == MsgButtons::OkReturnAll
+                ? box.addButton(QStringLiteral("Kembalikan semua"), QMessageBox::ActionRole)
+                : nullptr;
+        const int chosen = box.exec();
+        return returnAll && box.clickedButton() == returnAll ? MsgAnswer::ReturnAll : answerOf(chosen);
     };
     // A box raised by a background task (the login page is rendered on one) is shown by the UI
     // thread while the task waits for the answer. The question and the answer both cross under

@@ -6,8 +6,9 @@
 
 // Every message box of the client goes through this one seam, so tests can answer them.
 enum class MsgKind { Information, Warning, Error, Confirmation };
-enum class MsgButtons { Ok, OkCancel, YesNo };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+// OkReturnAll: OK beside "Kembalikan semua", which answers ReturnAll.
+enum class MsgButtons { Ok, OkCancel, YesNo, OkReturnAll };
+enum class MsgAnswer { Ok, Cancel, Yes, No, ReturnAll };
 
 class MessageBoxes {
 public:

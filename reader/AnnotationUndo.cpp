@@ -8,7 +8,10 @@
 
 void TReaderController::annotationsChanged(QWidget *sheet) {
     TReaderSettings *settings = settingsOf(sheet);
-    if (settings && settings->History.record(settings->AnnotationObject) && sheet == activeSheet())
+    if (!settings)
+        return;
+    documentsChanged(sheet);
+    if (settings->History.record(settings->AnnotationObject) && sheet == activeSheet())
         showUndoState();
 }
 
@@ -17,6 +20,7 @@ void TReaderController::undoAnnotation() {
     TReaderSettings *settings = activeSettings();
     if (!view || !settings || settings->Returning || !settings->History.undo(settings->AnnotationObject))
         return;
+    documentsChanged(activeSheet());
     showUndoState();
     view->update();
 }
@@ -26,6 +30,7 @@ void TReaderController::redoAnnotation() {
     TReaderSettings *settings = activeSettings();
     if (!view || !settings || settings->Returning || !settings->History.redo(settings->AnnotationObject))
         return;
+    documentsChanged(activeSheet());
     showUndoState();
     view->update();
 }

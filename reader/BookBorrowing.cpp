@@ -1,5 +1,6 @@
 // Borrowing: the book's download, the loan request, and setting up a reader page for the book.
 #include "annotations/BookDocuments.h"
+#include "annotations/PageLabel.h"
 #include "bridge/LibraryController.h"
 #include "bridge/ProgramState.h"
 #include "pdf/BookText.h"
@@ -59,8 +60,8 @@ QString tabCaption(const std::string &title) {
     return qs(title).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-QString pageBoxText(int pageIndex, int total) {
-    return QStringLiteral("%1/%2").arg(pageIndex + 1).arg(total);
+QString pageBoxText(int pageIndex, const TDetailBook &book) {
+    return QString::fromStdString(::pageBoxText(pageIndex, book.halaman_romawi, book.halaman_total));
 }
 
 } // namespace
@@ -240,12 +241,24 @@ void TReaderController::setUpTab(Loan &loan, QWidget *sheet, const TDetailBook &
     settings.AnnotationObject = storedAnnotations(book.id, loan.annotationsError);
     settings.StoredAnnotationsMissing = !loan.annotationsError.empty();
     settings.History.start(settings.AnnotationObject);
+    showStoredAnnotations(settings);
     if (viewHandlers)
         viewHandlers->attachPaint(*view);
     showIdleClock();
     showUndoState();
     if (loan.borrow.backTo)
         window.bringBrowserToFront(*loan.borrow.backTo);
+}
+
+// A loan that brings the member's annotations of an earlier loan opens with them shown, so they are not
+// taken for lost; a loan without any keeps the box as it stands.
+void TReaderController::showStoredAnnotations(TReaderSettings &settings) {
+    const JsonDocument &document = settings.AnnotationObject;
+    const auto entries = document.is_object() ? document.find("data") : document.end();
+    if (entries == document.end() || !entries->is_array() || entries->empty())
+        return;
+    settings.CurrentAnnotViewState = true;
+    panel.AnnotView->setChecked(true);
 }
 
 // The annotations an earlier loan left in "tempAnnot.json", else the empty document. A file that cannot
@@ -269,13 +282,13 @@ QString TReaderController::startPage(TPdfControl &view, const TDetailBook &book,
         view.SetPageIndex(borrow.startPage);
         panel.edSearch->setText(qs(borrow.phrase));
         view.HightlightText(qs(borrow.phrase), BookSearchMatchCase, BookSearchWholeWord);
-        return pageBoxText(view.PageIndex(), book.halaman_total);
+        return pageBoxText(view.PageIndex(), book);
     }
     if (book.page_index != 0 && askYesNo(QStringLiteral("Lanjut ke halaman terakhir yang anda baca?"))) {
         view.SetPageIndex(book.page_index);
-        return pageBoxText(view.PageIndex(), book.halaman_total);
+        return pageBoxText(view.PageIndex(), book);
     }
-    return pageBoxText(0, book.halaman_total);
+    return pageBoxText(0, book);
 }
 
 void TReaderController::startTimers(TPdfControl &view, QWidget *sheet, TReaderSettings &settings) {

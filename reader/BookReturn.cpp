@@ -3,6 +3,7 @@
 // service has the book back and the annotations. A return or an annotation save that fails keeps the
 // page and its annotations, and the member is told.
 #include "annotations/BookDocuments.h"
+#include "annotations/PageLabel.h"
 #include "bridge/LibraryController.h"
 #include "bridge/ProgramState.h"
 #include "pdfview/PdfControl.h"
@@ -14,6 +15,8 @@
 
 #include <QTabWidget>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 constexpr int IndentedForm = 4;
@@ -59,14 +62,51 @@ bool TReaderController::annotationsGoBack(QWidget *sheet) {
                        "dibuat pada peminjaman ini? Anotasi yang tersimpan akan diganti."));
 }
 
+void TReaderController::returnAllBooks(std::function<void()> then) {
+    afterAllReturned = std::move(then);
+    for (int slot = 0; slot < ReaderPanel::SlotCount && afterAllReturned; ++slot) {
+        QWidget *sheet = panel.sheet(slot);
+        if (!returnable(sheet))
+            continue;
+        const bool sendAnnotations = annotationsGoBack(sheet);
+        if (returnable(sheet))
+            returnBook(sheet, {}, sendAnnotations);
+    }
+    // A page still being set up holds no book that can go back yet.
+    for (int slot = 0; slot < ReaderPanel::SlotCount && afterAllReturned; ++slot) {
+        QWidget *sheet = panel.sheet(slot);
+        const TReaderSettings *settings = settingsOf(sheet);
+        if (viewOf(sheet) && !(settings && settings->Returning))
+            stopReturnAll(sheet);
+    }
+    continueReturnAll();
+}
+
+void TReaderController::continueReturnAll() {
+    if (!afterAllReturned || anyBookOpen())
+        return;
+    // Queued: whatever freed the last page finishes before the window closes or the member logs out.
+    QMetaObject::invokeMethod(
+        this, [then = std::exchange(afterAllReturned, {})] { then(); }, Qt::QueuedConnection);
+}
+
+void TReaderController::stopReturnAll(const QWidget *sheet) {
+    if (!std::exchange(afterAllReturned, {}))
+        return;
+    const TDetailBook *book = bookOfTab(sheet);
+    showWarning(QStringLiteral("Pengembalian semua buku dihentikan: \"%1\" tetap terbuka.")
+                    .arg(book ? QString::fromStdString(book->judul) : QStringLiteral("Buku")));
+}
+
 void TReaderController::PDFViewUnsupportedFeature(TPdfControl *sender, int pageIndex,
                                                   const QString &message) {
     QWidget *sheet = tabOfView(sender);
     if (!returnable(sheet))
         return; // not a book's view yet, or its return is on its way
+    const std::string label = printedPageLabel(pageIndex, bookOfTab(sheet)->halaman_romawi);
     returnBook(sheet,
-               bookNotShownText(message) +
-                   QStringLiteral("\nHalaman %1 buku ini tidak dapat ditampilkan").arg(pageIndex + 1),
+               bookNotShownText(message) + QStringLiteral("\nHalaman %1 buku ini tidak dapat ditampilkan")
+                                               .arg(QString::fromStdString(label)),
                !settingsOf(sheet)->StoredAnnotationsMissing);
 }
 
@@ -78,6 +118,7 @@ void TReaderController::returnBook(QWidget *sheet, const QString &reason, bool s
     // What is sent is what the member sees: the page takes no input until the service has answered.
     settings->Returning = true;
     view->setEnabled(false);
+    storePending(sheet); // what goes is on disk until the service has it
     const int pageRead = view->IsPageValid() ? view->PageIndex() : settings->PageRead;
     startReturnReport(
         {book->id_baca, book->id, pageRead, settings->AnnotationObject.dump(IndentedForm),
@@ -102,7 +143,7 @@ void TReaderController::startReturnReport(ReturnReport report,
                 return;
             if (report.sendAnnotations)
                 outcome->annotationsSaved = client.SaveAnnotationRequest(report.anotasi);
-            client.SaveCopyText(report.textCopy);
+            outcome->textCopySaved = client.SaveCopyText(report.textCopy);
         },
         [outcome, done = std::move(done)] {
             if (done)
@@ -129,6 +170,7 @@ void TReaderController::BookReturnRequestTerminated(const QString &key, const st
             library.showSessionEnded("Authentication Error : Akun Anda Digunakan Di Perangkat Lain");
         else
             showReturnFailure(outcome.returned);
+        stopReturnAll(panel.sheet(slot));
         return;
     }
     if (outcome.annotationsSaved && replyText(outcome.annotationsSaved, "code") != "200") {
@@ -136,11 +178,13 @@ void TReaderController::BookReturnRequestTerminated(const QString &key, const st
                 QStringLiteral("Anotasi buku ini gagal disimpan : %1\nTutup buku tanpa menyimpan anotasinya?")
                     .arg(replyMessage(outcome.annotationsSaved)))) {
             keepReturnedBook(slot);
+            stopReturnAll(panel.sheet(slot));
             return;
         }
     } else if (code != "200") {
         showInformation(replyMessage(outcome.returned));
     }
+    keepUnsavedCopies(panel.sheet(slot), outcome.textCopySaved);
     freeSlot(slot);
 }
 

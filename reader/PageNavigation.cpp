@@ -86,7 +86,8 @@ void TReaderController::PDFViewPageChange(TPdfControl *sender) {
     TReaderSettings *settings = settingsOf(sheet);
     if (!book || !settings)
         return;
-    settings->CurrentPage = QStringLiteral("%1/%2").arg(sender->PageIndex() + 1).arg(book->halaman_total);
+    settings->CurrentPage =
+        QString::fromStdString(pageBoxText(sender->PageIndex(), book->halaman_romawi, book->halaman_total));
     if (sender->IsPageValid())
         settings->PageRead = sender->PageIndex();
     if (sheet != activeSheet())
@@ -124,9 +125,13 @@ void TReaderController::AnnotViewClick() {
     view->update();
 }
 
-// Pointer movement over a page is what counts as reading: the page's idle clock starts over.
+// Pointer movement over a page counts as reading that page's book.
 void TReaderController::PDFViewMouseMove(TPdfControl *sender) {
-    QWidget *sheet = tabOfView(sender);
+    bookUsed(tabOfView(sender));
+}
+
+// The member read or worked on the book of `sheet`: its idle clock starts over.
+void TReaderController::bookUsed(QWidget *sheet) {
     TReaderSettings *settings = settingsOf(sheet);
     if (!settings)
         return;

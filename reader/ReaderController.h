@@ -1,4 +1,5 @@
 #pragma once
+#include "annotations/PendingDocuments.h"
 #include "bridge/BorrowRequest.h"
 #include "bridge/LibraryWindow.h"
 #include "bridge/ProgramState.h"
@@ -9,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -16,6 +18,7 @@
 #include <string>
 
 class ReaderPanel;
+class ReadingActivity;
 class ReaderViewHandlers;
 class TLibraryController;
 class TPdfControl;
@@ -76,6 +79,7 @@ public:
     void AnnotViewClick();
     void PageControl1Change();
     void PDFViewMouseMove(TPdfControl *sender);
+    void bookUsed(QWidget *sheet);
 
     // ---- Keys (ReaderKeys.cpp) ----
     // A key going down on a book view, before the view's own keys: Space and Shift+Space turn the screen
@@ -111,6 +115,17 @@ public:
     // The engine refused a page of the book a view shows: the book cannot be read on, so it goes back
     // as by the return button, without the question, and the member is told why.
     void PDFViewUnsupportedFeature(TPdfControl *sender, int pageIndex, const QString &message);
+    // Returns every open book as the return button does, without its question, then runs `then` (queued,
+    // once the last book is back). A book that stays out stops it: the member is told which, and `then`
+    // never runs.
+    void returnAllBooks(std::function<void()> then);
+
+    // ---- The member's documents not yet with the service (PendingNotes.cpp) ----
+    // The annotations or copied passages of the book of `sheet` changed: a copy goes to disk shortly.
+    void documentsChanged(QWidget *sheet);
+    // After a login: sends what an earlier session of the same member left waiting.
+    void sendPendingDocuments();
+    const PendingDocuments &pendingStore() const { return pending; }
 
     // ---- In-book search ----
     void btnSearchNextClick();
@@ -141,6 +156,7 @@ private:
     struct ReturnOutcome {
         JsonPtr returned;         // the reply to the return
         JsonPtr annotationsSaved; // the reply to the annotations, null when they were not sent
+        JsonPtr textCopySaved;    // the reply to the copied passages, null when they were not sent
     };
 
     void connectToolbar();
@@ -161,6 +177,7 @@ private:
     static QString bookNotShownText(const QString &error);
     void setUpTab(Loan &loan, QWidget *sheet, const TDetailBook &book);
     JsonDocument storedAnnotations(const std::string &idKonten, std::string &problem);
+    void showStoredAnnotations(TReaderSettings &settings);
     QString startPage(TPdfControl &view, const TDetailBook &book, const BorrowRequest &borrow);
     void startTimers(TPdfControl &view, QWidget *sheet, TReaderSettings &settings);
     void attachViewHandlers(TPdfControl &view);
@@ -182,6 +199,9 @@ private:
     void BookReturnRequestTerminated(const QString &key, const std::string &idBaca, const QString &reason,
                                      const ReturnOutcome &outcome);
     void keepReturnedBook(int slot);
+    // A return-all goes on once no book is left, and stops at a book that stays out.
+    void continueReturnAll();
+    void stopReturnAll(const QWidget *sheet);
     // The return did not reach the service: the book stays open for another try.
     static void showReturnFailure(const JsonPtr &reply);
     // A refusal of a call about a loan that says the loan has ended already.
@@ -190,6 +210,22 @@ private:
     void UpdateReadStatusTerminated(const QString &key, const BackgroundTask *task, int sentStatus,
                                     const JsonPtr &reply);
     void automaticReturn(const QString &key);
+    // What went of a book's documents: `waiting` holds what the service did not take, `failure` why.
+    struct DocumentsSent {
+        PendingDocuments::Entry waiting;
+        QString failure;
+    };
+    void startPendingWrites();
+    void writePendingDocuments();
+    PendingDocuments::Entry pendingEntryOf(const QWidget *sheet) const;
+    void storePending(const QWidget *sheet);
+    void sendDocuments(std::vector<PendingDocuments::Entry> entries,
+                       std::function<void(const std::vector<DocumentsSent> &)> done);
+    // One message: `heading` (when not empty), then `savedText` for the books saved whole ("%1" their
+    // titles), then what still waits and why; none when there is nothing to say.
+    void keepWhatWaits(const std::vector<DocumentsSent> &results, const QString &heading,
+                       const QString &savedText);
+    void keepUnsavedCopies(const QWidget *sheet, const JsonPtr &textCopyReply);
     // The service did not take the idle book's last report: the member is told once per book.
     void idleReturnFailed(TReaderSettings &settings, const JsonPtr &reply);
     // Five minutes before the idle limit of a page's book, a notice says so; movement hides it.
@@ -221,5 +257,10 @@ private:
     TaskHandle searchTask;
     QPointer<TPdfControl> searchView;
     ReaderViewHandlers *viewHandlers = nullptr;
-    QString idleNoticeKey; // the page whose book the idle notice is about, empty when none
+    QString idleNoticeKey;                  // the page whose book the idle notice is about, empty when none
+    std::function<void()> afterAllReturned; // what a return-all runs once every book is back
+    PendingDocuments pending;
+    QTimer pendingWrite; // writes the changed documents to disk, once per burst of changes
+    // Keys, the wheel and clicks on the reader count as reading the book in front.
+    std::unique_ptr<ReadingActivity> activity;
 };

@@ -46,6 +46,9 @@ struct TReaderSettings {
     bool IdleReturnFailureShown = false;
     // The return has been asked of the service and its answer is awaited.
     bool Returning = false;
+    // The documents changed since their copy on disk was written; writing that copy failed (told once).
+    bool PendingChanges = false;
+    bool PendingFailureShown = false;
     // The last page shown that the engine did not refuse: what a return reports as the last page read
     // when the view stands on a refused page, so the next loan does not offer to resume there.
     int PageRead = 0;

@@ -6,6 +6,7 @@
 #include "reader/BookSidePanel.h"
 #include "reader/ReaderController.h"
 #include "reader/ReaderPanel.h"
+#include "reader/ReadingActivity.h"
 #include "service/RuvasaLib.h"
 #include "web/BrowserView.h"
 
@@ -25,6 +26,8 @@ TReaderController::TReaderController(LibraryWindow &window, TLibraryController &
     connect(&netRequest, &BookDownload::progress, this, &TReaderController::downloadProgress);
     connectToolbar();
     connectKeys();
+    startPendingWrites();
+    activity = std::make_unique<ReadingActivity>(panel, [this] { bookUsed(activeSheet()); });
     showReaderState();
 }
 
@@ -128,7 +131,9 @@ void TReaderController::freeSlot(int slot) {
     QWidget *sheet = panel.sheet(slot);
     TPdfControl *view = viewOf(sheet);
     stopSearchOn(view);
-    delete view; // its timers go with it
+    // The page is free once it holds nothing: the view (its timers go with it) and whatever was shown
+    // over it, such as a copy's notice.
+    qDeleteAll(sheet->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     for (auto entry = readDict.begin(); entry != readDict.end();) {
         if (entry->second->TabSheet == sheet) {
             entry = readDict.erase(entry);
@@ -145,6 +150,7 @@ void TReaderController::freeSlot(int slot) {
     readerState.erase(sheet->objectName());
     panel.PageControl1->setTabVisible(slot, false);
     showReaderState();
+    continueReturnAll();
 }
 
 void TReaderController::showReaderState() {
@@ -153,6 +159,8 @@ void TReaderController::showReaderState() {
 }
 
 void TReaderController::releaseAll() {
+    afterAllReturned = {};
+    writePendingDocuments();
     for (int slot = 0; slot < ReaderPanel::SlotCount; ++slot)
         if (viewOf(panel.sheet(slot)))
             freeSlot(slot);

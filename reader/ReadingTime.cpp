@@ -91,15 +91,23 @@ void TReaderController::UpdateReadStatusTerminated(const QString &key, const Bac
     }
 }
 
-// The loan already ended with the status "0": no return report, and the documents are discarded.
+// The loan already ended with the status "0": no return report, but the member's documents go as a
+// return sends them. Until the service has them they wait on disk, and what it refuses waits for the next
+// login; the member is told either way.
 void TReaderController::automaticReturn(const QString &key) {
     const int slot = slotNamed(key);
     if (slot < 0)
         return;
     stopTimers(*readerState.at(key));
+    const PendingDocuments::Entry entry = pendingEntryOf(panel.sheet(slot));
+    pending.store(lib.FUserId.str(), entry);
     freeSlot(slot);
-    showInformation(
-        QStringLiteral("Buku otomatis kembali ke rak , karena telah mencapai waktu idle selama 30-menit"));
+    sendDocuments({entry}, [this](const std::vector<DocumentsSent> &results) {
+        keepWhatWaits(results,
+                      QStringLiteral("Buku otomatis kembali ke rak , karena telah mencapai waktu idle selama "
+                                     "30-menit"),
+                      QStringLiteral("Anotasi dan teks yang disalin dari buku %1 telah disimpan."));
+    });
 }
 
 void TReaderController::idleReturnFailed(TReaderSettings &settings, const JsonPtr &reply) {

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // Page space to device space as a view at 100% would map a 1000-point-high page scrolled to the top.
@@ -171,40 +173,63 @@ TEST(PageLabel, FrontMatterInRomanNumeralsThenDecimals) {
         int index, roman;
         const char *label;
     };
-    const Case cases[] = {
-        {0, 4, "I"}, {1, 4, "II"}, {3, 4, "IV"},    {4, 4, "1"},      {10, 4, "7"},
-        {0, 0, "1"}, {8, 9, "IX"}, {13, 14, "XIV"}, {48, 49, "XLIX"}, {1993, 2000, "MCMXCIV"}};
+    const Case cases[] = {{0, 4, "I"},
+                          {1, 4, "II"},
+                          {3, 4, "IV"},
+                          {4, 4, "1"},
+                          {10, 4, "7"},
+                          {0, 0, "1"},
+                          {8, 9, "IX"},
+                          {13, 14, "XIV"},
+                          {48, 49, "XLIX"},
+                          {1993, 2000, "MCMXCIV"},
+                          {INT_MAX, 0, "2147483648"}};
     for (const Case &c : cases)
         EXPECT_EQ(printedPageLabel(c.index, c.roman), c.label) << c.index << " of " << c.roman;
 }
 
-TEST(PageLabel, TypedPagesAreNumbersAsTheBoxShowsThemOrFrontMatterLabels) {
+// A typed number is the printed page; the box's own text names its position, or its leading label.
+TEST(PageLabel, TypedPagesArePrintedNumbersFrontMatterLabelsOrThePageBoxText) {
     struct Case {
         const char *typed;
         int roman, count;
         std::optional<int> index;
     };
     const Case cases[] = {
-        {"1", 4, 10, 0},
-        {"10", 4, 10, 9},
+        {"1", 4, 10, 4},
+        {"6", 4, 10, 9},
+        {"7", 4, 10, std::nullopt},
         {" 7 ", 0, 10, 6},
         {"3/10", 0, 10, 2},
+        {"3/10", 4, 10, 2},
+        {"11/10", 4, 10, std::nullopt},
+        {"3 (7/10)", 4, 10, 6},
+        {"iii (3/10)", 4, 10, 2},
         {"iii", 4, 10, 2},
         {"IV", 4, 10, 3},
         {"Ii", 4, 10, 1},
         {"v", 4, 10, std::nullopt},
         {"iii", 0, 10, std::nullopt},
         {"0", 4, 10, std::nullopt},
-        {"11", 4, 10, std::nullopt},
         {"", 4, 10, std::nullopt},
         {"-2", 4, 10, std::nullopt},
         {"2a", 4, 10, std::nullopt},
         {"99999999999", 0, 10, std::nullopt},
         {"ii", 4, 1, std::nullopt},
+        {"1", 4, 2, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(pageIndexOfTyped(c.typed, c.roman, c.count), c.index)
             << '"' << c.typed << "\" with " << c.roman << " roman of " << c.count;
+}
+
+// The box reads as the page is printed; it shows the position too, which the printed label may not match.
+TEST(PageLabel, ThePageBoxShowsThePrintedLabelBesideThePosition) {
+    EXPECT_EQ(pageBoxText(10, 8, 15), "3 (11/15)");
+    EXPECT_EQ(pageBoxText(2, 8, 15), "III (3/15)");
+    EXPECT_EQ(pageBoxText(10, 0, 15), "11/15");
+    for (int index = 0; index < 15; ++index)
+        EXPECT_EQ(pageIndexOfTyped(pageBoxText(index, 8, 15), 8, 15), index) << index;
 }
 
 // The document's entries as "id colour" pairs, "1y,2r"; empty without entries.

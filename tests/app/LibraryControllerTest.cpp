@@ -213,6 +213,27 @@ TEST_F(LibraryController, LogoutShowsTheLoginPageEvenWhenTheCallFails) {
     EXPECT_EQ(boxes.shown.size(), 1u); // the confirmation only
 }
 
+// With books out the logout is refused; "Kembalikan semua" returns them and the logout then goes ahead.
+TEST_F(LibraryController, LogoutWithBooksOutGoesAheadOnlyAfterReturningThemAll) {
+    state.readCount = 2;
+    send("logout");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::OkReturnAll);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Harap kembalikan terlebih dahulu semua buku yang anda "
+                                                  "baca sebelum keluar dari akun anda"));
+    BackgroundTask::waitForAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.returnAllRequests, 0);
+    EXPECT_EQ(window.navigationCount(), 0u);
+
+    boxes.answers.push_back(MsgAnswer::ReturnAll);
+    send("logout");
+    EXPECT_EQ(window.returnAllRequests, 1);
+    ASSERT_TRUE(processUntil([&] { return !window.at(LibraryView::Chromium1).navigations.empty(); }));
+    EXPECT_EQ(window.at(LibraryView::Chromium1).last(), login());
+    EXPECT_EQ(boxes.shown.size(), 2u); // no second question
+}
+
 TEST_F(LibraryController, BacaStartsTheDownloadOfTheHeldDetail) {
     lib.FDetailContentJson.store(std::make_shared<const JsonDocument>(
         JsonDocument::parse(R"({"code":"200","data":{"id_konten":"7","nama_pc_file":"buku-7.pdf"}})")));

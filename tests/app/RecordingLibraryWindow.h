@@ -52,6 +52,14 @@ struct RecordingLibraryWindow : LibraryWindow {
         downloads.push_back(replyText(replyData(borrow.detail), "nama_pc_file"));
         borrows.push_back(borrow);
     }
+    int logins = 0;
+    void memberLoggedIn() override { ++logins; }
+    int returnAllRequests = 0;
+    void returnAllBooks(std::function<void()> then) override {
+        ++returnAllRequests;
+        openBooks.clear();
+        then();
+    }
     bool showOpenBook(const std::string &idKonten, int pageToJump) override {
         if (!openBooks.count(idKonten))
             return false;

@@ -432,10 +432,9 @@ TEST_F(BadInputMatrix, TheIdleReturnWaitsUntilTheServiceHasTakenTheBook) {
     service.comeBack();
     ASSERT_TRUE(report());
     EXPECT_TRUE(noBookOpen());
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(
-        boxes.shown[1].text,
-        QStringLiteral("Buku otomatis kembali ke rak , karena telah mencapai waktu idle selama 30-menit"));
+    ASSERT_TRUE(processUntil([&] { return boxes.shown.size() == 2u; }));
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(
+        QStringLiteral("Buku otomatis kembali ke rak , karena telah mencapai waktu idle selama 30-menit\n")));
     EXPECT_EQ(openLoans(), 0);
 }
 

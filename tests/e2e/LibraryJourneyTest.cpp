@@ -10,13 +10,16 @@
 #include "browser/ChromiumView.h"
 #include "devserver/SampleContent.h"
 #include "dialogs/FormInfoBuku.h"
+#include "pdfview/PdfControl.h"
 #include "prompts/MessageBoxes.h"
 #include "reader/ReaderController.h"
 #include "reader/ReaderPanel.h"
 #include "service/HttpCall.h"
 #include "service/RuvasaLib.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -123,6 +126,28 @@ protected:
     }
     bool waitForBox(std::size_t count) {
         return processUntil([&] { return boxes.shown.size() >= count; });
+    }
+    // Opens, from the home page, the detail of the `nth` distinct book shown there and borrows it; the
+    // borrowing has ended (opened or refused) when this returns.
+    void borrowFromHome(int nth) {
+        window->btnLibrary->click();
+        window->bringBrowserToFront(LibraryView::Chromium1); // the home page, as its "back" links show it
+        ASSERT_TRUE(processUntil([&] { return inFront(LibraryView::Chromium1); }));
+        markReplaced(LibraryView::Chromium3);
+        evaluate(view(LibraryView::Chromium1),
+                 QStringLiteral("[...new Map([...document.querySelectorAll(\"[onclick^='app.detail(']\")]"
+                                ".map(a => [a.getAttribute('onclick'), a])).values()][%1].click()")
+                     .arg(nth));
+        ASSERT_TRUE(waitForView(LibraryView::Chromium3, QStringLiteral("detail.html"),
+                                QStringLiteral("!window.replaced && document.querySelector('.btn-baca')")));
+        const int before = window->library().state.readCount;
+        const std::size_t shown = boxes.shown.size();
+        click(LibraryView::Chromium3, ".btn-baca");
+        ASSERT_TRUE(processUntil([&] {
+            return window->library().state.readCount > before ||
+                   std::any_of(boxes.shown.begin() + static_cast<std::ptrdiff_t>(shown), boxes.shown.end(),
+                               [](const auto &box) { return box.kind != MsgKind::Confirmation; });
+        }));
     }
     static std::vector<std::string> apiPaths(const ServiceEndpoint &endpoint, long long since) {
         std::vector<std::string> paths = e2e::recordedPaths(endpoint, since);
@@ -448,7 +473,8 @@ TEST_F(LibraryJourney, BacaOpensTheBookInTheReaderAndTheReturnFreesItsPage) {
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(window->library().state.readCount, 1);
     EXPECT_TRUE(panel->PageControl1->isTabVisible(0));
-    EXPECT_TRUE(panel->edPage->text().startsWith(QStringLiteral("1/")));
+    EXPECT_EQ(reader.activeView()->PageIndex(), 0);
+    EXPECT_TRUE(panel->edPage->text().contains(QStringLiteral("1/"))) << panel->edPage->text().toStdString();
     EXPECT_TRUE(processUntil([&] { return window->DownloadProgress->isHidden(); }));
     // The detail page is shown again behind the reader.
     EXPECT_TRUE(waitForPage(view(LibraryView::Chromium3), QStringLiteral("detail.html"),
@@ -480,6 +506,50 @@ TEST_F(LibraryJourney, BacaOpensTheBookInTheReaderAndTheReturnFreesItsPage) {
         return paths ==
                std::vector<std::string>{"/api/wl/bookReturn", "/api/wl/saveAnotasi", "/api/wl/copyText"};
     }));
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_FALSE(QDir(dataFolder).exists());
+}
+
+// A copy shows a notice over the book's page; the return still frees the page, so the reader takes three
+// more books, and the window closes once they are back.
+TEST_F(LibraryJourney, ACopyThenAReturnLeavesThePageFreeForThreeMoreBooksAndTheClose) {
+    const ServiceEndpoint endpoint = e2e::sharedService().endpoint();
+    ASSERT_TRUE(start(endpoint));
+    loginAsSampleMember();
+    TReaderController &reader = window->reader();
+    ReaderPanel *panel = window->PanelReader;
+    ASSERT_NO_FATAL_FAILURE(borrowFromHome(0));
+    ASSERT_EQ(window->library().state.readCount, 1);
+
+    TPdfControl *book = reader.activeView();
+    book->SelectText(0, 20);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(book, &copy);
+    ASSERT_EQ(reader.activeSettings()->TextCopyObject["data"].size(), 1u);
+    const long long since = e2e::lastRequestId(endpoint);
+    boxes.answers.push_back(MsgAnswer::Yes);
+    panel->btnReturn->click();
+    ASSERT_TRUE(processUntil([&] { return window->library().state.readCount == 0; }));
+    EXPECT_FALSE(panel->PageControl1->isTabVisible(0));
+    EXPECT_FALSE(reader.anyBookOpen());
+    EXPECT_TRUE(processUntil([&] {
+        return apiPaths(endpoint, since) ==
+               std::vector<std::string>{"/api/wl/bookReturn", "/api/wl/saveAnotasi", "/api/wl/copyText"};
+    }));
+
+    for (int nth = 1; nth <= 3; ++nth)
+        ASSERT_NO_FATAL_FAILURE(borrowFromHome(nth));
+    EXPECT_EQ(window->library().state.readCount, 3);
+    for (const auto &box : boxes.shown)
+        EXPECT_EQ(box.kind, MsgKind::Confirmation) << box.text.toStdString();
+
+    for (int slot = 0; slot < ReaderPanel::SlotCount; ++slot) {
+        panel->PageControl1->setCurrentIndex(slot);
+        boxes.answers.push_back(MsgAnswer::Yes);
+        panel->btnReturn->click();
+        ASSERT_TRUE(processUntil([&] { return window->library().state.readCount == 2 - slot; }));
+    }
     EXPECT_TRUE(window->close());
     window.reset();
     EXPECT_FALSE(QDir(dataFolder).exists());

@@ -78,6 +78,31 @@ TEST(MessageBoxes, QtBoxesShowMarkupLiterally) {
     EXPECT_EQ(shown, text);
 }
 
+// The warning about books still out offers "Kembalikan semua" beside OK; each button gives its own answer.
+TEST(MessageBoxes, TheReturnAllButtonAnswersReturnAllAndOkStillAnswersOk) {
+    for (const bool returnAll : {true, false}) {
+        QStringList labels;
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton *button : box->buttons())
+                labels << button->text();
+            for (QAbstractButton *button : box->buttons())
+                if ((button->text() == QStringLiteral("Kembalikan semua")) == returnAll)
+                    button->click();
+            poll->deleteLater();
+        });
+        poll->start(5);
+        const MsgAnswer answer =
+            QtMessageBoxes().show(MsgKind::Warning, "Harap kembalikan", MsgButtons::OkReturnAll);
+        EXPECT_EQ(answer, returnAll ? MsgAnswer::ReturnAll : MsgAnswer::Ok);
+        EXPECT_EQ(labels.size(), 2);
+        EXPECT_TRUE(labels.contains(QStringLiteral("Kembalikan semua")));
+    }
+}
+
 TEST(MessageBoxes, ABoxFromABackgroundTaskIsShownByTheUiThread) {
     QString text;
     bool onUiThread = false;

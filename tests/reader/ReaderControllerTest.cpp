@@ -6,6 +6,7 @@
 #include "tests/support/EventLoop.h"
 
 #include "annotation_tools/AnnotationTools.h"
+#include "annotations/PageLabel.h"
 #include "bridge/LibraryController.h"
 #include "bridge/ProgramState.h"
 #include "devserver/Database.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +154,13 @@ protected:
     }
     TPdfControl *view(int slot) const { return reader.viewOf(panel->sheet(slot)); }
     TReaderSettings &settings(int slot) const { return *reader.settingsOf(panel->sheet(slot)); }
+    // The page box of page `index` of the book `id`: its printed label beside the position where the book
+    // has front matter.
+    QString pageBox(const std::string &id, int index) {
+        const int roman =
+            static_cast<int>(db.queryOne("SELECT halaman_romawi FROM books WHERE id = ?", {id})->integer(0));
+        return QString::fromStdString(pageBoxText(index, roman, total(id)));
+    }
     int total(const std::string &id) {
         return static_cast<int>(
             db.queryOne("SELECT halaman_total FROM books WHERE id = ?", {id})->integer(0));
@@ -208,7 +217,7 @@ TEST_F(Reader, BorrowedBookOpensOnItsFirstPageInTheFirstPage) {
     EXPECT_EQ(view(0)->ZoomPercentage(), 100);
     EXPECT_TRUE(view(0)->AutoPageChange());
     EXPECT_FALSE(view(0)->AllowUserTextSelection());
-    const QString box = QStringLiteral("1/%1").arg(total(ShortBook));
+    const QString box = pageBox(ShortBook, 0);
     EXPECT_EQ(panel->edPage->text(), box);
     EXPECT_EQ(panel->cmbZoom->currentIndex(), 2);
     EXPECT_TRUE(panel->CheckAutoPage->isChecked());
@@ -244,7 +253,7 @@ TEST_F(Reader, ALastPageReadIsOfferedAndTakenOnlyWithYes) {
         boxes.answers = c.answers;
         ASSERT_EQ(borrow(LongBook), 0);
         EXPECT_EQ(view(0)->PageIndex(), c.openedAt);
-        EXPECT_EQ(panel->edPage->text(), QStringLiteral("%1/%2").arg(c.openedAt + 1).arg(total(LongBook)));
+        EXPECT_EQ(panel->edPage->text(), pageBox(LongBook, c.openedAt));
         ASSERT_EQ(boxes.shown.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(boxes.shown[0].kind, MsgKind::Confirmation);
@@ -262,7 +271,7 @@ TEST_F(Reader, ASentenceHitOpensAtItsPageWithThePhraseMarkedAndNoQuestion) {
               0);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(view(0)->PageIndex(), 40);
-    EXPECT_EQ(panel->edPage->text(), QStringLiteral("41/%1").arg(total(LongBook)));
+    EXPECT_EQ(panel->edPage->text(), pageBox(LongBook, 40));
     EXPECT_EQ(panel->edSearch->text(), "kunang-kunang menerangi");
     EXPECT_FALSE(view(0)->HighlightRects().empty());
     EXPECT_EQ(window.front, LibraryView::Chromium7);
@@ -343,7 +352,7 @@ TEST_F(Reader, NavigationZoomAndThePageBoxFollowTheView) {
     reader.btnNextClick();
     reader.btnNextClick();
     EXPECT_EQ(view(0)->PageIndex(), 2);
-    EXPECT_EQ(panel->edPage->text(), QStringLiteral("3/%1").arg(total(ShortBook)));
+    EXPECT_EQ(panel->edPage->text(), pageBox(ShortBook, 2));
     EXPECT_EQ(settings(0).CurrentPage, panel->edPage->text());
     view(0)->SetPageIndex(pages - 1);
     const QString last = panel->edPage->text();
@@ -423,7 +432,7 @@ TEST_F(Reader, GroupsThatDoNotFitWaitInTheMenuLeastNeededFirstAndWorkFromThere) 
     ASSERT_TRUE(processUntil([&] { return menu->isVisible() && panel->btnNext->isVisible(); }));
     panel->btnNext->click();
     EXPECT_EQ(view(0)->PageIndex(), 1);
-    EXPECT_EQ(panel->edPage->text(), QStringLiteral("2/%1").arg(total(ShortBook)));
+    EXPECT_EQ(panel->edPage->text(), pageBox(ShortBook, 1));
     EXPECT_FALSE(menu->isVisible());
     menu->popup(panel->btnMore->mapToGlobal(QPoint(0, panel->btnMore->height())));
     ASSERT_TRUE(processUntil([&] { return menu->isVisible(); }));
@@ -453,7 +462,7 @@ TEST_F(Reader, SwitchingPagesPutsBackEachBooksToolbar) {
     show(0);
     EXPECT_EQ(panel->cmbZoom->currentIndex(), 3);
     EXPECT_EQ(view(0)->ZoomPercentage(), 200);
-    EXPECT_EQ(panel->edPage->text(), QStringLiteral("2/%1").arg(total(ShortBook)));
+    EXPECT_EQ(panel->edPage->text(), pageBox(ShortBook, 1));
     EXPECT_EQ(panel->edSearch->text(), "kunang");
     EXPECT_FALSE(panel->CheckAutoPage->isChecked());
     EXPECT_FALSE(view(0)->AutoPageChange());
@@ -469,7 +478,7 @@ TEST_F(Reader, SwitchingPagesPutsBackEachBooksToolbar) {
     EXPECT_FALSE(view(1)->AllowUserTextSelection());
     EXPECT_EQ(panel->btnAnnotDelete->palette().color(QPalette::Active, QPalette::ButtonText),
               QColor(Qt::black));
-    EXPECT_EQ(panel->edPage->text(), QStringLiteral("1/%1").arg(total(LongBook)));
+    EXPECT_EQ(panel->edPage->text(), pageBox(LongBook, 0));
 }
 
 // Stops the page's timers so that the test's ticks stand in for the clock, and forgets the seconds the real
@@ -504,22 +513,174 @@ TEST_F(Reader, ThirtyMinutesWithoutMovementReturnTheBookAtTheNextReport) {
     tick(reader, state.TimerIdle, 1);
     EXPECT_EQ(state.ReadStatus, 0);
 
+    // The member's documents go as a return sends them, without the return itself: the loan has ended.
+    state.AnnotationObject["data"].push_back({{"page", 0}, {"type", "note"}, {"text", "ingat"}});
+    state.TextCopyObject["data"].push_back({{"page", "1"}, {"text", "kunang-kunang"}});
+    const QString title = QString::fromStdString(reader.readDict.at(ShortBook)->judul);
     state.TimerChecking->start();
     tick(reader, state.TimerChecking, 301);
     ASSERT_TRUE(processUntil([&] { return reader.readerState.empty(); }));
     EXPECT_EQ(program.readCount, 0);
     EXPECT_FALSE(panel->PageControl1->isTabVisible(0));
+    ASSERT_TRUE(processUntil([&] { return !boxes.shown.empty(); }));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, MsgKind::Information);
-    EXPECT_EQ(boxes.shown[0].text,
-              "Buku otomatis kembali ke rak , karena telah mencapai waktu idle selama 30-menit");
+    EXPECT_EQ(
+        boxes.shown[0].text,
+        QStringLiteral("Buku otomatis kembali ke rak , karena telah mencapai waktu idle selama 30-menit\n"
+                       "Anotasi dan teks yang disalin dari buku \"%1\" telah disimpan.")
+            .arg(title));
+    EXPECT_EQ(lastPaths(3), (std::vector<std::string>{"/api/wl/updateReadStatus", "/api/wl/saveAnotasi",
+                                                      "/api/wl/copyText"}));
     const auto sent = calls();
-    ASSERT_EQ(sent.back().first, "/api/wl/updateReadStatus");
-    EXPECT_NE(sent.back().second.find("status=0"), std::string::npos);
-    EXPECT_NE(sent.back().second.find("id_baca=" + idBaca), std::string::npos);
+    const auto &report = sent.end()[-3];
+    EXPECT_NE(report.second.find("status=0"), std::string::npos);
+    EXPECT_NE(report.second.find("id_baca=" + idBaca), std::string::npos);
+    EXPECT_NE(sent.end()[-2].second.find("ingat"), std::string::npos);
+    EXPECT_NE(sent.end()[-1].second.find("kunang-kunang"), std::string::npos);
     for (const auto &[path, body] : sent)
-        EXPECT_TRUE(path != "/api/wl/bookReturn" && path != "/api/wl/saveAnotasi" &&
-                    path != "/api/wl/copyText");
+        EXPECT_NE(path, "/api/wl/bookReturn");
+    EXPECT_TRUE(reader.pendingStore().load(lib.FUserId.str()).empty());
+}
+
+// Stands in for the idle cycle's end: the limit is reached and the report with the status "0" goes.
+void idleOut(TReaderController &reader, TReaderSettings &state) {
+    holdClock(state);
+    state.IdleTime = 1800;
+    state.TimerIdle->start();
+    tick(reader, state.TimerIdle, 1);
+    state.TimerChecking->start();
+    tick(reader, state.TimerChecking, 301);
+}
+
+// Notes the service refuses at the automatic return wait on disk, named to the member, and go at the
+// member's next login; a book whose loan ended while the member kept it open goes the same way.
+TEST_F(Reader, NotesTheAutomaticReturnCannotSaveWaitForTheNextLogin) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    settings(0).AnnotationObject["data"].push_back({{"page", 0}, {"type", "note"}, {"text", "ingat"}});
+    settings(0).TextCopyObject["data"].push_back({{"page", "1"}, {"text", "kunang-kunang"}});
+    const QString title = QString::fromStdString(reader.readDict.at(ShortBook)->judul);
+    const std::string member = lib.FUserId.str();
+    devserver::setFault(db, "/api/wl/saveAnotasi", "500", "Penyimpanan penuh");
+    idleOut(reader, settings(0));
+    ASSERT_TRUE(processUntil([&] { return !boxes.shown.empty(); }));
+    EXPECT_EQ(program.readCount, 0);
+    EXPECT_EQ(boxes.shown[0].kind, MsgKind::Warning);
+    EXPECT_EQ(
+        texts(),
+        std::vector<QString>{
+            QStringLiteral("Buku otomatis kembali ke rak , karena telah mencapai waktu idle selama 30-menit\n"
+                           "Anotasi buku \"%1\" belum tersimpan : Penyimpanan penuh\nAnotasi itu tetap "
+                           "tersimpan di komputer ini dan dikirim lagi saat Anda masuk berikutnya.")
+                .arg(title)});
+    std::vector<PendingDocuments::Entry> waiting = reader.pendingStore().load(member);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(waiting[0].annotations.find("ingat"), std::string::npos);
+    EXPECT_TRUE(waiting[0].textCopy.empty()); // the passages were taken
+
+    devserver::clearFaults(db);
+    boxes.shown.clear();
+    reader.sendPendingDocuments();
+    ASSERT_TRUE(processUntil([&] { return !boxes.shown.empty(); }));
+    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("Anotasi yang belum terkirim dari peminjaman "
+                                                           "sebelumnya telah disimpan: \"%1\".")
+                                                .arg(title)});
+    EXPECT_TRUE(reader.pendingStore().load(member).empty());
+    EXPECT_EQ(paths().back(), "/api/wl/saveAnotasi");
+    ASSERT_EQ(borrow(ShortBook), 0);
+    EXPECT_EQ(settings(0).AnnotationObject["data"].size(), 1u);
+}
+
+// A change is on disk shortly after it is made, so a client that dies with the book open loses nothing:
+// the next login sends it and the next loan brings it back. Another member's copies stay unsent.
+TEST_F(Reader, ChangesReachTheDiskAndALoginAfterACrashSendsThem) {
+    TAnnotationTools tools{reader, *panel, &areas};
+    ASSERT_EQ(borrow(ShortBook), 0);
+    drawRectangle(tools, reader, *panel);
+    const std::string member = lib.FUserId.str();
+    const std::string drawn = settings(0).AnnotationObject.dump(4);
+    ASSERT_TRUE(processUntil([&] {
+        const std::vector<PendingDocuments::Entry> waiting = reader.pendingStore().load(member);
+        return waiting.size() == 1 && waiting[0].annotations == drawn;
+    }));
+    reader.pendingStore().store("someone-else", {OtherBooks[1], "Bukan milik anggota ini", "{}", ""});
+
+    reader.releaseAll(); // the client dies: nothing is returned or sent
+    const long long before = lastRequestId();
+    reader.sendPendingDocuments();
+    ASSERT_TRUE(processUntil([&] { return !boxes.shown.empty(); }));
+    EXPECT_EQ(boxes.shown.back().kind, MsgKind::Information);
+    EXPECT_FALSE(boxes.shown.back().text.contains(QStringLiteral("Bukan milik")));
+    std::vector<std::string> sent;
+    for (const Json &request : serviceClient.recorded(before))
+        sent.push_back(request.value("path", ""));
+    EXPECT_EQ(sent, std::vector<std::string>{"/api/wl/saveAnotasi"});
+    EXPECT_TRUE(reader.pendingStore().load(member).empty());
+    EXPECT_EQ(reader.pendingStore().load("someone-else").size(), 1u);
+
+    db.run("UPDATE loans SET ended = datetime('now'), end_reason = 'test' WHERE ended IS NULL");
+    db.run("UPDATE books SET stok = qty WHERE id = ?", {ShortBook});
+    ASSERT_EQ(borrow(ShortBook), 0);
+    EXPECT_EQ(settings(0).AnnotationObject.dump(4), drawn);
+}
+
+// Copied passages whose save fails at a return wait on disk and the member is told; the book is back.
+TEST_F(Reader, CopiedPassagesWhoseSaveFailsWaitForTheNextLogin) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    settings(0).TextCopyObject["data"].push_back({{"page", "1"}, {"text", "kunang-kunang"}});
+    const QString title = QString::fromStdString(reader.readDict.at(ShortBook)->judul);
+    devserver::setFault(db, "/api/wl/copyText", "500", "Layanan sedang sibuk");
+    returnActive();
+    EXPECT_EQ(program.readCount, 0);
+    EXPECT_EQ(texts().back(),
+              QStringLiteral("Teks yang disalin dari buku \"%1\" gagal disimpan : Layanan sedang "
+                             "sibuk\nTeks itu tetap tersimpan di komputer ini dan dikirim lagi "
+                             "saat Anda masuk berikutnya.")
+                  .arg(title));
+    const std::vector<PendingDocuments::Entry> waiting = reader.pendingStore().load(lib.FUserId.str());
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_TRUE(waiting[0].annotations.empty()); // those were saved
+    EXPECT_NE(waiting[0].textCopy.find("kunang-kunang"), std::string::npos);
+
+    devserver::clearFaults(db);
+    reader.sendPendingDocuments();
+    ASSERT_TRUE(processUntil([&] { return reader.pendingStore().load(lib.FUserId.str()).empty(); }));
+    EXPECT_EQ(paths().back(), "/api/wl/copyText");
+}
+
+// Reading with the keyboard, the wheel or the toolbar is reading: the idle clock of the book in front
+// starts over and its notice goes. A book in another tab keeps counting, and keys elsewhere do not count.
+TEST_F(Reader, KeysTheWheelAndClicksOnTheReaderCountAsReadingTheBookInFront) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    ASSERT_EQ(borrow(OtherBooks[0]), 1);
+    ASSERT_EQ(panel->PageControl1->currentIndex(), 1);
+    holdClock(settings(0));
+    holdClock(settings(1));
+    settings(0).IdleTime = 1000;
+    const std::vector<std::pair<const char *, std::function<void()>>> inputs = {
+        {"Page Down on the page", [&] { QTest::keyClick(view(1), Qt::Key_PageDown); }},
+        {"a letter in the search box", [&] { QTest::keyClick(panel->edSearch, Qt::Key_K); }},
+        {"a click in the page box", [&] { QTest::mouseClick(panel->edPage, Qt::LeftButton); }},
+        {"the wheel over the page",
+         [&] {
+             QWheelEvent wheel(QPointF(50, 50), view(1)->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view(1), &wheel);
+         }},
+    };
+    for (const auto &[label, input] : inputs) {
+        SCOPED_TRACE(label);
+        settings(1).IdleTime = 1499;
+        tick(reader, settings(1).TimerIdle, 1);
+        ASSERT_FALSE(panel->lblIdleNotice->isHidden());
+        input();
+        EXPECT_EQ(settings(1).IdleTime, 0);
+        EXPECT_TRUE(panel->lblIdleNotice->isHidden());
+    }
+    EXPECT_EQ(settings(0).IdleTime, 1000);
+    settings(1).IdleTime = 100;
+    QTest::keyClick(libraryArea, Qt::Key_K);
+    EXPECT_EQ(settings(1).IdleTime, 100);
 }
 
 TEST_F(Reader, AMovementBeforeTheLimitKeepsTheBook) {
@@ -586,6 +747,7 @@ TEST_F(Reader, ReturningByHandReportsThePageThenBothDocuments) {
     EXPECT_EQ(Json::parse(tail[1].second), Json::parse(R"({"id_konten":"1001","data":[]})"));
     EXPECT_EQ(tail[2].first, "/api/wl/copyText");
     EXPECT_EQ(Json::parse(tail[2].second)["data"][0]["text"], "kunang-kunang");
+    EXPECT_TRUE(reader.pendingStore().load(lib.FUserId.str()).empty());
 
     // The next loan brings the stored annotations back, taken over unchanged.
     db.run("UPDATE annotations SET document = ?",
@@ -777,9 +939,10 @@ TEST_F(Reader, AnEmptyOrPagelessBookIsRefusedAndNoLoanStays) {
     }
 }
 
-// A book whose second page carries a signature field, which the engine refuses, and a phrase on its third.
+// A book whose second page (printed "II") carries a signature field, which the engine refuses, and a
+// phrase on its third.
 const QString RefusedOnPageTwoKept =
-    QStringLiteral("Error Exception #1287 : Function Digital_Signature not supported\nHalaman 2 buku ini "
+    QStringLiteral("Error Exception #1287 : Function Digital_Signature not supported\nHalaman II buku ini "
                    "tidak dapat ditampilkan.");
 const QString RefusedOnPageTwo =
     RefusedOnPageTwoKept.chopped(1) + QStringLiteral(", buku dikembalikan ke rak.");
@@ -859,6 +1022,63 @@ TEST_F(Reader, AnnotationsMadeInOneLoanComeBackInTheNext) {
     EXPECT_EQ(view(0)->grab().toImage().pixelColor(QPoint(start.x() + 50, start.y())), QColor(Qt::red));
 }
 
+// A loan that brings the member's stored annotations opens with them shown; a loan without any leaves
+// the box as it stands, and each book keeps its own.
+TEST_F(Reader, ALoanThatBringsStoredAnnotationsShowsThem) {
+    TAnnotationTools tools{reader, *panel, &areas};
+    ASSERT_EQ(borrow(ShortBook), 0);
+    drawRectangle(tools, reader, *panel);
+    returnActive();
+    panel->AnnotView->setChecked(false);
+
+    ASSERT_EQ(borrow(OtherBooks[0]), 0);
+    EXPECT_FALSE(panel->AnnotView->isChecked());
+    ASSERT_EQ(borrow(ShortBook), 1);
+    EXPECT_EQ(settings(1).AnnotationObject["data"].size(), 1u);
+    EXPECT_TRUE(panel->AnnotView->isChecked());
+    EXPECT_TRUE(settings(1).CurrentAnnotViewState);
+    show(0);
+    EXPECT_FALSE(panel->AnnotView->isChecked());
+}
+
+// "Kembalikan semua" returns every book with its documents, without the return's question, and goes on
+// once the last is back; a return that fails stops it, names the book and keeps every book that failed.
+TEST_F(Reader, ReturningAllBooksSendsEachAndGoesOnOnlyOnceAllAreBack) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    ASSERT_EQ(borrow(OtherBooks[0]), 1);
+    int wentOn = 0;
+    devserver::setFault(db, "/api/wl/bookReturn", "500", "Layanan sedang sibuk");
+    reader.returnAllBooks([&] { ++wentOn; });
+    BackgroundTask::waitForAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program.readCount, 2);
+    EXPECT_TRUE(view(0)->isEnabled());
+    EXPECT_TRUE(view(1)->isEnabled());
+    const QString stopped = QStringLiteral("Pengembalian semua buku dihentikan: \"%1\" tetap terbuka.")
+                                .arg(QString::fromStdString(reader.readDict.at(ShortBook)->judul));
+    const std::vector<QString> shown = texts();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), stopped), 1) << shown.front().toStdString();
+
+    devserver::clearFaults(db);
+    boxes.shown.clear();
+    const long long before = lastRequestId();
+    reader.returnAllBooks([&] { ++wentOn; });
+    BackgroundTask::waitForAll();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(processUntil([&] { return wentOn > 0; }));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(program.readCount, 0);
+    EXPECT_FALSE(reader.anyBookOpen());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wentOn, 1);
+    std::vector<std::string> sent;
+    for (const Json &request : serviceClient.recorded(before))
+        sent.push_back(request.value("path", ""));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/api/wl/bookReturn"), 2);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/api/wl/saveAnotasi"), 2);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/api/wl/copyText"), 2);
+}
+
 // A return after a refusal that the service cannot take keeps the book, as a manual return does; the
 // refused page is not told again, and the member's own return later reports the last page read.
 TEST_F(Reader, ARefusalWhoseReturnFailsKeepsTheBookForAReturnByHand) {
@@ -911,7 +1131,7 @@ TEST_F(InBookSearch, NextAndPreviousTurnToThePagesOfThePhrase) {
     search("KUNANG-kunang menerangi", true);
     EXPECT_EQ(view(0)->PageIndex(), 2);
     EXPECT_FALSE(view(0)->HighlightRects().empty());
-    EXPECT_EQ(panel->edPage->text(), QStringLiteral("3/%1").arg(total(ShortBook)));
+    EXPECT_EQ(panel->edPage->text(), pageBox(ShortBook, 2));
     EXPECT_EQ(settings(0).CurrentSearchKeyWord, "KUNANG-kunang menerangi");
     search("KUNANG-kunang menerangi", true);
     EXPECT_EQ(view(0)->PageIndex(), 9);
@@ -1033,8 +1253,8 @@ TEST_F(InBookSearch, AResultForAReturnedBookChangesNothing) {
 
 } // namespace
 
-// The page box takes a typed page number or a front-matter label; Enter goes there, and a page the book
-// does not have is refused with a warning and the box shows the page again.
+// The page box takes a typed printed page number, a front-matter label or its own text; Enter goes there, and
+// a page the book does not have is refused with a warning and the box shows the page again.
 TEST_F(Reader, ATypedPageOrFrontMatterLabelGoesThereAndAnImpossibleOneIsRefused) {
     ASSERT_EQ(borrow(ShortBook), 0);
     reader.readDict.at(ShortBook)->halaman_romawi = 2;
@@ -1045,11 +1265,12 @@ TEST_F(Reader, ATypedPageOrFrontMatterLabelGoesThereAndAnImpossibleOneIsRefused)
         int page; // -1: refused, the view stays
     };
     const Case cases[] = {
-        {QStringLiteral("3"), 2},
+        {QStringLiteral("2"), 3},
         {QStringLiteral("ii"), 1},
-        {QString::number(pages), pages - 1},
+        {QString::number(pages - 2), pages - 1},
         {QStringLiteral("1/") + totalText, 0},
-        {QString::number(pages + 1), -1},
+        {QStringLiteral("ii (9/") + totalText + QStringLiteral(")"), 1},
+        {QString::number(pages - 1), -1},
         {QStringLiteral("iii"), -1},
         {QStringLiteral("0"), -1},
         {QStringLiteral("abc"), -1},
@@ -1063,7 +1284,7 @@ TEST_F(Reader, ATypedPageOrFrontMatterLabelGoesThereAndAnImpossibleOneIsRefused)
         QTest::keyClick(panel->edPage, Qt::Key_Return);
         const int expected = c.page < 0 ? 4 : c.page;
         EXPECT_EQ(view(0)->PageIndex(), expected);
-        EXPECT_EQ(panel->edPage->text(), QStringLiteral("%1/%2").arg(expected + 1).arg(totalText));
+        EXPECT_EQ(panel->edPage->text(), QString::fromStdString(pageBoxText(expected, 2, total(ShortBook))));
         ASSERT_EQ(boxes.shown.size(), before + (c.page < 0 ? 1 : 0));
         if (c.page < 0) {
             EXPECT_EQ(boxes.shown.back().text,
