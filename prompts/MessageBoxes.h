@@ -6,7 +6,7 @@
 
 // Every message box of the client goes through this one seam, so tests can answer them.
 enum class MsgKind { Information, Warning, Error, Confirmation };
-enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 class MessageBoxes {
