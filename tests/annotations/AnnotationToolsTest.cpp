@@ -7,6 +7,7 @@
 #include "annotation_tools/FormNotes.h"
 #include "annotation_tools/FormSticky.h"
 #include "annotation_tools/ShortNotice.h"
+#include "annotations/CopiedPhrase.h"
 #include "bridge/LibraryController.h"
 #include "bridge/ProgramState.h"
 #include "pdfview/PdfControl.h"
@@ -631,8 +632,7 @@ TEST_F(AnnotationTools, EksporCatatanWritesTheHighlightedTextInTheChosenTypeOrSa
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("<!DOCTYPE html>"))) << text.toStdString();
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("<h2>Halaman I</h2>\n<h3>Sorotan</h3>\n<blockquote>Hello</blockquote>")))
+    EXPECT_TRUE(text.contains(QStringLiteral("<h2>Halaman I</h2>\n<blockquote>Hello</blockquote>\n")))
         << text.toStdString();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Informasi"));
@@ -643,6 +643,44 @@ TEST_F(AnnotationTools, EksporCatatanWritesTheHighlightedTextInTheChosenTypeOrSa
     EXPECT_EQ(boxes.shown[1].kind, MsgKind::Error);
     EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Catatan gagal disimpan : ")));
     EXPECT_EQ(QDir(taken).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The book's words an annotation covers, as the export quotes them: the words cut at either end made
+// whole, a highlight's lines and a frame's lines run together, nothing for a frame around no text.
+TEST_F(AnnotationTools, AnExportedHighlightOrFrameHoldsWholeWords) {
+    TPdfPage &page = *view->GetCurrentPage();
+    const QString text = page.ReadText(0, page.GetCharCount());
+    const int second = int(text.indexOf(QStringLiteral("second")));
+    ASSERT_GT(second, 0);
+    // The page-space box of characters first..last, as a highlight's "point_data" holds it.
+    auto box = [&](int first, int last) {
+        const TPdfRect a = page.GetCharBox(first), b = page.GetCharBox(last);
+        return JsonDocument{{"left", a.Left},
+                            {"top", std::max(a.Top, b.Top)},
+                            {"right", b.Right},
+                            {"bottom", std::min(a.Bottom, b.Bottom)}};
+    };
+    auto highlight = [](JsonDocument rects, int pageIndex = 0) {
+        return JsonDocument{{"page", pageIndex}, {"type", "HIGHLIGHT"}, {"point_data", std::move(rects)}};
+    };
+    auto frame = [](JsonDocument point) {
+        return JsonDocument{{"page", 0}, {"type", "RECTANGLE"}, {"point", std::move(point)}};
+    };
+    // A frame from inside "Hello" down into "second", to the right of the first line's end.
+    JsonDocument bothLines = box(2, 19);
+    bothLines["bottom"] = page.GetCharBox(second + 2).Bottom;
+    bothLines["left"] = page.GetCharBox(second + 2).Left;
+    const std::pair<JsonDocument, QString> cases[] = {
+        {highlight(JsonDocument::array({box(2, 8)})), QStringLiteral("Hello world")},
+        {highlight(JsonDocument::array({box(8, 19), box(second, second + 2)})),
+         QStringLiteral("world of books second")},
+        {frame(box(7, 12)), QStringLiteral("world of")},
+        {frame(bothLines), QStringLiteral("Hello world of books second line here")},
+        {frame(JsonDocument{{"left", 300}, {"top", 300}, {"right", 400}, {"bottom", 200}}), QString()},
+        {JsonDocument{{"page", 0}, {"type", "INK"}}, QString()},
+        {highlight(JsonDocument::array({box(2, 8)}), 7), QString()}};
+    for (const auto &[entry, expected] : cases)
+        EXPECT_EQ(coveredPhrase(*view->Document(), entry), expected) << entry.dump();
 }
 
 } // namespace
