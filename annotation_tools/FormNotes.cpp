@@ -26,17 +26,19 @@ void paintBackground(QWidget *widget, const QColor &colour) {
 } // namespace
 
 TFormNotes::TFormNotes(TReaderController &reader, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), reader(reader) {
+    : TNoteWindow(parent, Qt::Dialog | Qt::FramelessWindowHint), reader(reader) {
     setFixedSize(372, 297);
     paintBackground(this, NoteBackground);
     auto *header = new QWidget(this);
     header->setFixedHeight(41);
     paintBackground(header, HeaderBackground);
     Label1 = new QLabel(QStringLiteral("Note Date"), header);
+    btnSaveNote = glyphButton(header, 0xF0C7, QStringLiteral("Simpan Catatan"), 16);
     Button2 = glyphButton(header, 0xF1F8, QString(), 16);
     Button1 = glyphButton(header, 0xF00D, QString(), 16);
     auto *top = new QHBoxLayout(header);
     top->addWidget(Label1, 1);
+    top->addWidget(btnSaveNote);
     top->addWidget(Button2);
     top->addWidget(Button1);
     RichEdit1 = new QTextEdit(this);
@@ -51,9 +53,12 @@ TFormNotes::TFormNotes(TReaderController &reader, QWidget *parent)
     layout->addWidget(RichEdit1, 1);
     connect(Button1, &QToolButton::clicked, this, &TFormNotes::Button1Click);
     connect(Button2, &QToolButton::clicked, this, &TFormNotes::Button2Click);
+    connect(btnSaveNote, &QToolButton::clicked, this, &TFormNotes::btnSaveNoteClick);
 }
 
 void TFormNotes::showNote(const QString &key, int indexArray, TPdfControl *view, const JsonDocument &entry) {
+    if (!settleBeforeReuse())
+        return;
     Key = key;
     IndexArray = indexArray;
     PDFControl = view;
@@ -65,6 +70,7 @@ void TFormNotes::showNote(const QString &key, int indexArray, TPdfControl *view,
     RichEdit1->setFont(font);
     RichEdit1->setTextColor(toQColor(static_cast<TColor>(integerAt(entry, "font_color"))));
     RichEdit1->setPlainText(QString::fromStdString(textAt(entry, "text")));
+    shownText = RichEdit1->toPlainText();
     Label1->setText(QString::fromStdString(textAt(entry, "date")));
     show();
     raise();
@@ -74,22 +80,51 @@ void TFormNotes::Button1Click() {
     close();
 }
 
-// Deletes by position only while that position still holds the note that was opened.
-void TFormNotes::Button2Click() {
-    if (messageBoxes().show(MsgKind::Confirmation, QStringLiteral("Hapus Catatan Ini?"),
-                            MsgButtons::OkCancel) != MsgAnswer::Ok)
-        return;
+JsonDocument *TFormNotes::notesHoldingShown() {
     const auto state = reader.readerState.find(Key);
     JsonDocument *entries =
         state == reader.readerState.end() ? nullptr : &state->second->AnnotationObject["data"];
     if (!PDFControl || !entries || !entries->is_array() || IndexArray < 0 ||
         static_cast<std::size_t>(IndexArray) >= entries->size() || (*entries)[IndexArray] != shown) {
         showWarning(QStringLiteral("Catatan ini sudah tidak ada pada buku yang dibuka"));
-        close();
-        return;
+        closeSettled();
+        return nullptr;
     }
+    return entries;
+}
+
+// Deletes by position only while that position still holds the note that was opened.
+void TFormNotes::Button2Click() {
+    if (messageBoxes().show(MsgKind::Confirmation, QStringLiteral("Hapus Catatan Ini?"),
+                            MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    JsonDocument *entries = notesHoldingShown();
+    if (!entries)
+        return;
     entries->erase(static_cast<std::size_t>(IndexArray));
     reader.annotationsChanged(PDFControl->parentWidget());
     PDFControl->update();
-    close();
+    closeSettled();
+}
+
+void TFormNotes::btnSaveNoteClick() {
+    saveNote();
+}
+
+bool TFormNotes::hasUnsavedText() const {
+    return RichEdit1->toPlainText() != shownText;
+}
+
+// The edited text replaces the note's in place, with the date it was saved on; the note keeps its
+// position, font and spot.
+void TFormNotes::saveNote() {
+    JsonDocument *entries = notesHoldingShown();
+    if (!entries)
+        return;
+    JsonDocument &entry = (*entries)[IndexArray];
+    entry["text"] = storedText(*RichEdit1);
+    entry["date"] = storedDate();
+    reader.annotationsChanged(PDFControl->parentWidget());
+    PDFControl->update();
+    closeSettled();
 }

@@ -6,10 +6,8 @@
 #include "reader/GlyphButton.h"
 #include "reader/ReaderController.h"
 
-#include <QDate>
 #include <QFontDialog>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,8 +18,8 @@ const QColor NoteBackground = toQColor(12382963);
 } // namespace
 
 TFormSticky::TFormSticky(TReaderController &reader, TAnnotationTools &tools, QWidget *parent)
-    : QDialog(parent, Qt::Dialog), reader(reader), tools(tools) {
-    setWindowTitle(QStringLiteral("My Notes"));
+    : TNoteWindow(parent, Qt::Dialog), reader(reader), tools(tools) {
+    setWindowTitle(QStringLiteral("Catatan Saya"));
     setFixedSize(346, 228);
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setFixedSize(330, 177);
@@ -30,7 +28,7 @@ TFormSticky::TFormSticky(TReaderController &reader, TAnnotationTools &tools, QWi
     colours.setColor(QPalette::Base, NoteBackground);
     RichEdit1->setPalette(colours);
     btnSaveNotes = glyphButton(this, 0xF0C7, QStringLiteral("Simpan Catatan"), 16);
-    btnSettings = glyphButton(this, 0xF085, QStringLiteral("Font Settings"), 16);
+    btnSettings = glyphButton(this, 0xF085, QStringLiteral("Pengaturan Huruf"), 16);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSaveNotes);
     buttons->addWidget(btnSettings);
@@ -49,6 +47,8 @@ TFormSticky::TFormSticky(TReaderController &reader, TAnnotationTools &tools, QWi
 }
 
 void TFormSticky::openFor(TPdfControl *view, const QString &itemKey) {
+    if (!settleBeforeReuse())
+        return;
     PDFControl = view;
     ItemKey = itemKey;
     const auto state = reader.readerState.find(itemKey);
@@ -63,13 +63,22 @@ void TFormSticky::btnSettingsClick() {
         RichEdit1->setFont(*font);
 }
 
-// The note goes to the page it was placed on only while that page still holds the same loan.
 void TFormSticky::btnSaveNotesClick() {
+    saveNote();
+}
+
+// Blank text is no note worth a question.
+bool TFormSticky::hasUnsavedText() const {
+    return !RichEdit1->toPlainText().trimmed().isEmpty();
+}
+
+// The note goes to the page it was placed on only while that page still holds the same loan.
+void TFormSticky::saveNote() {
     const auto state = reader.readerState.find(ItemKey);
     if (!PDFControl || state == reader.readerState.end() || state->second->IdBaca != loanId ||
         reader.viewOf(PDFControl->parentWidget()) != PDFControl) {
         showWarning(QStringLiteral("Buku sudah dikembalikan, catatan tidak dapat disimpan"));
-        close();
+        closeSettled();
         return;
     }
     try {
@@ -82,15 +91,14 @@ void TFormSticky::btnSaveNotesClick() {
         entry["font"] = font.family().toStdString();
         entry["size"] = font.pointSize();
         entry["font_color"] = fromQColor(RichEdit1->textColor());
-        entry["date"] = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-        entry["text"] =
-            RichEdit1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString();
+        entry["date"] = storedDate();
+        entry["text"] = storedText(*RichEdit1);
         const TPdfRect box = PDFControl->DeviceToPage(tools.DrawRect.toQRect());
         entry["point"] = {{"left", box.Left}, {"top", box.Top}, {"right", box.Right}, {"bottom", box.Bottom}};
         state->second->AnnotationObject["data"].push_back(std::move(entry));
         reader.annotationsChanged(PDFControl->parentWidget());
         PDFControl->update();
-        close();
+        closeSettled();
     } catch (const std::exception &error) {
         showError(QStringLiteral("Adding Sticky Notes Error : ") + QString::fromUtf8(error.what()));
     }

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "annotation_tools/NoteWindow.h"
+
 #include <QFont>
 #include <QPointer>
 
@@ -12,14 +13,15 @@ class TAnnotationTools;
 class TPdfControl;
 class TReaderController;
 
-// The note editor "My Notes": takes the text of a note the note tool placed and stores it as a NOTES
+// The note editor "Catatan Saya": takes the text of a note the note tool placed and stores it as a NOTES
 // entry of the page's annotations when saved. Its font stays for the next note.
-class TFormSticky : public QDialog {
+class TFormSticky : public TNoteWindow {
     Q_OBJECT
 public:
     TFormSticky(TReaderController &reader, TAnnotationTools &tools, QWidget *parent = nullptr);
 
-    // Opens the editor, emptied, for a note on `view` in the reader page named `itemKey`.
+    // Opens the editor, emptied, for a note on `view` in the reader page named `itemKey`; a note still
+    // being written is stored or given up first, as the member answers, or kept open instead.
     void openFor(TPdfControl *view, const QString &itemKey);
     void btnSettingsClick();
     void btnSaveNotesClick();
@@ -31,6 +33,10 @@ public:
     QToolButton *btnSaveNotes, *btnSettings;
     QPointer<TPdfControl> PDFControl;
     QString ItemKey;
+
+protected:
+    bool hasUnsavedText() const override;
+    void saveNote() override;
 
 private:
     TReaderController &reader;

@@ -43,9 +43,9 @@ void TAnnotationTools::exportNotes() {
         if (path.isEmpty())
             return;
         TPdfDocument &document = *view->Document();
-        const QString text = notesDocument(
-            *book, settings->AnnotationObject, settings->TextCopyObject, notesFormatOf(path),
-            [&document](const JsonDocument &highlight) { return highlightedPhrase(document, highlight); });
+        const QString text =
+            notesDocument(*book, settings->AnnotationObject, settings->TextCopyObject, notesFormatOf(path),
+                          [&document](const JsonDocument &entry) { return coveredPhrase(document, entry); });
         const QString failure = writeNotesFile(path, text);
         if (!failure.isEmpty()) {
             showError(QStringLiteral("Catatan gagal disimpan : ") + failure);

@@ -49,6 +49,62 @@ void breakLine(QString &phrase, const QString &next) {
     phrase += u' ';
 }
 
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+bool centreInside(const TPdfRect &box, const TPdfRect &rect) {
+    const double x = (box.Left + box.Right) / 2, y = (box.Top + box.Bottom) / 2;
+    return x >= std::min(rect.Left, rect.Right) && x <= std::max(rect.Left, rect.Right) &&
+           y >= std::min(rect.Top, rect.Bottom) && y <= std::max(rect.Top, rect.Bottom);
+}
+
+// The lines of the page's text inside `rect`: on each line, the first and the last character whose box
+// centre lies inside (spaces aside), as the text in a rectangle is read.
+std::vector<std::pair<int, int>> linesInside(TPdfPage &page, const TPdfRect &rect) {
+    std::vector<std::pair<int, int>> lines;
+    const int count = page.GetCharCount();
+    for (int i = 0; i < count; ++i) {
+        if (page.ReadChar(i).isSpace() || !centreInside(page.GetCharBox(i), rect))
+            continue;
+        const int previous = lines.empty() ? -1 : lines.back().second;
+        if (previous >= 0 && !page.ReadText(previous + 1, i - previous - 1).contains(QLatin1Char('\n')))
+            lines.back().second = i;
+        else
+            lines.emplace_back(i, i);
+    }
+    return lines;
+}
+
+// The line's text from first to last with the words it cuts at either end made whole: a highlight or a
+// frame ending inside "bambu" reads "bambu", not "bam".
+QString wholeWords(TPdfPage &page, int first, int last) {
+    while (first > 0 && isWordChar(page.ReadChar(first)) && isWordChar(page.ReadChar(first - 1)))
+        --first;
+    const int count = page.GetCharCount();
+    while (last + 1 < count && isWordChar(page.ReadChar(last)) && isWordChar(page.ReadChar(last + 1)))
+        ++last;
+    return page.ReadText(first, last - first + 1);
+}
+
+// The book's text inside the rectangles, in their order, line by line in whole words, joined as a
+// selection's pieces are.
+QString textInRectangles(TPdfPage &page, const std::vector<TPdfRect> &rects) {
+    std::vector<SelectionPiece> pieces;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        bool startsNewLine = i > 0 && startsLine(rects[i - 1], rects[i]);
+        for (const auto &[first, last] : linesInside(page, rects[i])) {
+            pieces.push_back({wholeWords(page, first, last), startsNewLine});
+            startsNewLine = true;
+        }
+    }
+    return joinSelectionPieces(pieces);
+}
+
+TPdfRect rectOf(const JsonDocument &box) {
+    return {numberAt(box, "left"), numberAt(box, "top"), numberAt(box, "right"), numberAt(box, "bottom")};
+}
+
 } // namespace
 
 bool startsLine(const TPdfRect &previous, const TPdfRect &next) {
@@ -84,19 +140,17 @@ QString selectedPhrase(TPdfControl &view) {
     return joinSelectionPieces(pieces);
 }
 
-QString highlightedPhrase(TPdfDocument &document, const JsonDocument &highlight) {
-    const int pageIndex = integerAt(highlight, "page");
+QString coveredPhrase(TPdfDocument &document, const JsonDocument &entry) {
+    const int pageIndex = integerAt(entry, "page");
+    const std::string type = textAt(entry, "type");
+    std::vector<TPdfRect> rects;
+    if (type == "HIGHLIGHT")
+        for (const JsonDocument &box : memberAt(entry, "point_data"))
+            rects.push_back(rectOf(box));
+    else if (type == "RECTANGLE")
+        rects.push_back(rectOf(memberAt(entry, "point")));
     TPdfDocumentLock lock(document);
-    if (pageIndex < 0 || pageIndex >= document.PageCount())
+    if (rects.empty() || pageIndex < 0 || pageIndex >= document.PageCount())
         return {};
-    TPdfPage &page = *document.GetPage(pageIndex);
-    std::vector<SelectionPiece> pieces;
-    std::optional<TPdfRect> previous;
-    for (const JsonDocument &box : memberAt(highlight, "point_data")) {
-        const TPdfRect rect{numberAt(box, "left"), numberAt(box, "top"), numberAt(box, "right"),
-                            numberAt(box, "bottom")};
-        pieces.push_back({page.GetTextAt(rect), previous && startsLine(*previous, rect)});
-        previous = rect;
-    }
-    return joinSelectionPieces(pieces);
+    return textInRectangles(*document.GetPage(pageIndex), rects);
 }

@@ -29,6 +29,8 @@ QString joinSelectionPieces(const std::vector<SelectionPiece> &pieces);
 // device space), joined as above.
 QString selectedPhrase(TPdfControl &view);
 
-// The passage a highlight entry covers: the book's text inside each of its "point_data" rectangles (page
-// space) on its page, joined as above. "" when the page is not in the document.
-QString highlightedPhrase(TPdfDocument &document, const JsonDocument &highlight);
+// The passage an annotation entry covers on its page, joined as above, with the words it cuts at either
+// end made whole: a HIGHLIGHT's text inside each of its "point_data" rectangles (page space), a
+// RECTANGLE's text inside its frame. "" for other kinds, for no text, and when the page is not in the
+// document.
+QString coveredPhrase(TPdfDocument &document, const JsonDocument &entry);

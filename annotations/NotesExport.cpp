@@ -1,7 +1,8 @@
 #include "annotations/NotesExport.h"
 
 #include "annotations/AnnotationValues.h"
-#include "annotations/CitationCopy.h"
+#include "annotations/CitationMarkup.h"
+#include "annotations/NoteDate.h"
 #include "annotations/PageLabel.h"
 #include "model/DetailBook.h"
 
@@ -15,23 +16,35 @@
 
 namespace {
 
-// One exported entry: its kind as a heading, and the text under it, quoted or kept as it is (a citation).
+// What an exported entry is: the book's own words quoted, the member's note, or a mark without text.
+enum class ItemKind { Quote, OwnNote, Mark };
+
 struct Item {
-    QString heading;
+    ItemKind kind;
     QString text;
-    bool preformatted = false;
+    QString date; // a note's, in Indonesian
 };
 
 struct PageGroup {
     QString label;
     std::vector<Item> items;
+
+    // A passage quoted twice on one page (highlighted and copied) is shown once.
+    void add(Item item) {
+        const bool repeated =
+            item.kind == ItemKind::Quote && std::any_of(items.begin(), items.end(), [&](const Item &shown) {
+                return shown.kind == ItemKind::Quote && shown.text == item.text;
+            });
+        if (!repeated)
+            items.push_back(std::move(item));
+    }
 };
 
 QString q(const std::string &text) {
     return QString::fromStdString(text);
 }
 
-// Lines separated by LF whatever the source used (notes and citations keep CR LF).
+// Lines separated by LF whatever the source used (notes keep CR LF).
 QStringList linesOf(const QString &text) {
     QString lf = text;
     lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -53,19 +66,21 @@ bool exportedKind(const std::string &type) {
     return type == "HIGHLIGHT" || type == "RECTANGLE" || type == "INK" || type == "NOTES";
 }
 
+// A highlight without text is left out; a frame around no text and a pen stroke are marked by their page.
 std::optional<Item> annotationItem(const JsonDocument &entry, const CoveredText &coveredText) {
     const std::string type = textAt(entry, "type");
-    if (type == "HIGHLIGHT")
-        return Item{QStringLiteral("Sorotan"), coveredText(entry)};
-    if (type == "RECTANGLE")
-        return Item{QStringLiteral("Kotak"), {}};
-    if (type == "INK")
-        return Item{QStringLiteral("Gambar"), {}};
-    if (type == "NOTES") {
-        const std::string date = textAt(entry, "date");
-        return Item{date.empty() ? QStringLiteral("Catatan") : QStringLiteral("Catatan, ") + q(date),
-                    q(textAt(entry, "text"))};
+    if (type == "HIGHLIGHT" || type == "RECTANGLE") {
+        const QString text = coveredText(entry).trimmed();
+        if (!text.isEmpty())
+            return Item{ItemKind::Quote, text, {}};
+        if (type == "RECTANGLE")
+            return Item{ItemKind::Mark, QStringLiteral("(kotak tanpa teks)"), {}};
+        return std::nullopt;
     }
+    if (type == "INK")
+        return Item{ItemKind::Mark, QStringLiteral("(coretan pulpen)"), {}};
+    if (type == "NOTES")
+        return Item{ItemKind::OwnNote, q(textAt(entry, "text")), noteDateInIndonesian(textAt(entry, "date"))};
     return std::nullopt;
 }
 
@@ -81,25 +96,42 @@ std::vector<PageGroup> groupByPage(const TDetailBook &book, const JsonDocument &
     };
     for (const JsonDocument &entry : memberAt(annotations, "data"))
         if (std::optional<Item> item = annotationItem(entry, coveredText))
-            pageGroup(integerAt(entry, "page")).items.push_back(std::move(*item));
+            pageGroup(integerAt(entry, "page")).add(std::move(*item));
     for (const JsonDocument &entry : memberAt(textCopy, "data")) {
         const std::string label = textAt(entry, "page");
-        Item item{QStringLiteral("Teks disalin"), citationBlock(book, label, q(textAt(entry, "text"))), true};
+        Item item{ItemKind::Quote, q(textAt(entry, "text")).trimmed(), {}};
+        if (item.text.isEmpty())
+            continue;
         if (std::optional<int> index = pageIndexOfLabel(label, book.halaman_romawi)) {
-            pageGroup(*index).items.push_back(std::move(item));
+            pageGroup(*index).add(std::move(item));
             continue;
         }
         auto same = std::find_if(unplaced.begin(), unplaced.end(),
                                  [&](const PageGroup &group) { return group.label == q(label); });
         if (same == unplaced.end())
             same = unplaced.insert(unplaced.end(), PageGroup{q(label), {}});
-        same->items.push_back(std::move(item));
+        same->add(std::move(item));
     }
     std::vector<PageGroup> ordered;
     for (auto &[index, group] : pages)
         ordered.push_back(std::move(group));
     ordered.insert(ordered.end(), unplaced.begin(), unplaced.end());
     return ordered;
+}
+
+// The book's citation to head the export: its APA form when the service has one.
+std::optional<std::vector<CitationRun>> reference(const TDetailBook &book) {
+    if (book.apa_style.empty() || book.apa_style == "N/A")
+        return std::nullopt;
+    std::vector<CitationRun> runs = citationRuns(q(book.apa_style));
+    if (runs.empty())
+        return std::nullopt;
+    return runs;
+}
+
+QString noteHeading(const Item &note) {
+    return note.date.isEmpty() ? QStringLiteral("Catatan saya")
+                               : QStringLiteral("Catatan saya, ") + note.date;
 }
 
 // The blocks of an export file in one format.
@@ -109,8 +141,10 @@ public:
     virtual void begin(const QString &title) = 0;
     virtual void heading(int level, const QString &text) = 0;
     virtual void lines(const QStringList &lines) = 0;
+    virtual void reference(const std::vector<CitationRun> &runs) = 0;
     virtual void quote(const QString &text) = 0;
-    virtual void preformatted(const QString &text) = 0;
+    virtual void ownNote(const QString &heading, const QString &text) = 0;
+    virtual void mark(const QString &text) = 0;
     virtual void end() = 0;
     QString out;
 };
@@ -123,22 +157,31 @@ public:
         block(QString(level, QLatin1Char('#')) + QLatin1Char(' ') + text);
     }
     void lines(const QStringList &lines) override { block(lines.join(QStringLiteral("  \n"))); }
+    // Italics as *...*, with the spaces at a run's ends kept outside the marks.
+    void reference(const std::vector<CitationRun> &runs) override {
+        QString text = QStringLiteral("Sumber : ");
+        for (const CitationRun &run : runs) {
+            const QString inner = run.text.trimmed();
+            if (!run.italic || inner.isEmpty()) {
+                text += run.text;
+                continue;
+            }
+            const qsizetype lead = run.text.indexOf(inner);
+            text += run.text.left(lead) + QLatin1Char('*') + inner + QLatin1Char('*') +
+                    run.text.mid(lead + inner.size());
+        }
+        block(text);
+    }
     void quote(const QString &text) override {
         QStringList quoted;
         for (const QString &line : linesOf(text))
             quoted << QStringLiteral("> ") + line;
         lines(quoted);
     }
-    // Fenced by more backticks than any run inside, so the fence cannot close early.
-    void preformatted(const QString &text) override {
-        qsizetype longest = 0, run = 0;
-        for (QChar c : text) {
-            run = c == QLatin1Char('`') ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-        const QString fence(std::max<qsizetype>(3, longest + 1), QLatin1Char('`'));
-        block(fence + QLatin1Char('\n') + linesOf(text).join(QLatin1Char('\n')) + QLatin1Char('\n') + fence);
+    void ownNote(const QString &heading, const QString &text) override {
+        lines(QStringList{QStringLiteral("**") + heading + QStringLiteral(":**")} + linesOf(text));
     }
+    void mark(const QString &text) override { block(QLatin1Char('*') + text + QLatin1Char('*')); }
     void end() override {}
 
 private:
@@ -147,23 +190,43 @@ private:
     }
 };
 
+// A page to print or hand in: the member's notes boxed apart from the quoted book text.
 class HtmlWriter : public NotesWriter {
 public:
     void begin(const QString &title) override {
         out =
             QStringLiteral("<!DOCTYPE html>\n<html lang=\"id\">\n<head>\n<meta charset=\"utf-8\">\n<title>") +
-            title.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n");
+            title.toHtmlEscaped() +
+            QStringLiteral(
+                "</title>\n<style>\n"
+                "blockquote { margin: 0.6em 0 0.6em 1.5em; font-style: italic; }\n"
+                ".catatan { margin: 0.6em 0; padding: 0.4em 0.8em; border-left: 4px solid #F1C40F; "
+                "background: #FFF9E0; }\n"
+                ".catatan p { margin: 0.2em 0; }\n"
+                ".tanda { color: #666666; }\n"
+                "</style>\n</head>\n<body>\n");
     }
     void heading(int level, const QString &text) override {
         const QString tag = QStringLiteral("h%1").arg(level);
         out += QStringLiteral("<%1>%2</%1>\n").arg(tag, text.toHtmlEscaped());
     }
     void lines(const QStringList &lines) override { out += QStringLiteral("<p>%1</p>\n").arg(joined(lines)); }
+    void reference(const std::vector<CitationRun> &runs) override {
+        QString text;
+        for (const CitationRun &run : runs)
+            text += run.italic ? QStringLiteral("<i>%1</i>").arg(run.text.toHtmlEscaped())
+                               : run.text.toHtmlEscaped();
+        out += QStringLiteral("<p class=\"sumber\">Sumber : %1</p>\n").arg(text);
+    }
     void quote(const QString &text) override {
         out += QStringLiteral("<blockquote>%1</blockquote>\n").arg(joined(linesOf(text)));
     }
-    void preformatted(const QString &text) override {
-        out += QStringLiteral("<pre>%1</pre>\n").arg(linesOf(text).join(QLatin1Char('\n')).toHtmlEscaped());
+    void ownNote(const QString &heading, const QString &text) override {
+        out += QStringLiteral("<div class=\"catatan\">\n<p><strong>%1</strong></p>\n<p>%2</p>\n</div>\n")
+                   .arg(heading.toHtmlEscaped(), joined(linesOf(text)));
+    }
+    void mark(const QString &text) override {
+        out += QStringLiteral("<p class=\"tanda\">%1</p>\n").arg(text.toHtmlEscaped());
     }
     void end() override { out += QStringLiteral("</body>\n</html>\n"); }
 
@@ -175,6 +238,20 @@ private:
         return escaped.join(QStringLiteral("<br>\n"));
     }
 };
+
+void writeItem(NotesWriter &writer, const Item &item) {
+    switch (item.kind) {
+    case ItemKind::Quote:
+        writer.quote(item.text);
+        break;
+    case ItemKind::OwnNote:
+        writer.ownNote(noteHeading(item), item.text);
+        break;
+    case ItemKind::Mark:
+        writer.mark(item.text);
+        break;
+    }
+}
 
 } // namespace
 
@@ -200,18 +277,16 @@ QString notesDocument(const TDetailBook &book, const JsonDocument &annotations, 
     NotesWriter &writer = format == NotesFormat::Html ? static_cast<NotesWriter &>(html) : markdown;
     writer.begin(q(book.judul));
     writer.heading(1, q(book.judul));
-    writer.lines({QStringLiteral("Penulis : ") + q(book.penulis),
-                  QStringLiteral("Penerbit : ") + q(book.penerbit),
-                  QStringLiteral("Tahun Terbit : ") + q(book.tahun_terbit)});
+    if (const auto runs = reference(book))
+        writer.reference(*runs);
+    else
+        writer.lines({QStringLiteral("Penulis : ") + q(book.penulis),
+                      QStringLiteral("Penerbit : ") + q(book.penerbit),
+                      QStringLiteral("Tahun Terbit : ") + q(book.tahun_terbit)});
     for (const PageGroup &page : groupByPage(book, annotations, textCopy, coveredText)) {
         writer.heading(2, QStringLiteral("Halaman ") + page.label);
-        for (const Item &item : page.items) {
-            writer.heading(3, item.heading);
-            if (item.preformatted)
-                writer.preformatted(item.text);
-            else if (!item.text.isEmpty())
-                writer.quote(item.text);
-        }
+        for (const Item &item : page.items)
+            writeItem(writer, item);
     }
     writer.end();
     return writer.out;

@@ -35,8 +35,19 @@ QMessageBox::StandardButtons buttonsOf(MsgButtons buttons) {
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::YesNo:
         return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
+}
+
+// The three-way question is the client's own and speaks the member's language.
+void labelButtons(QMessageBox &box, MsgButtons buttons) {
+    if (buttons != MsgButtons::YesNoCancel)
+        return;
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ya"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Tidak"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Batal"));
 }
 
 MsgAnswer answerOf(int button) {
@@ -85,6 +96,7 @@ MsgAnswer QtMessageBoxes::showTitled(MsgKind kind, const QString &title, const Q
         QMessageBox box(iconOf(kind), title, text, buttonsOf(buttons), QApplication::activeWindow());
         // Texts carry the service's words and book titles: markup in them is shown, never applied.
         box.setTextFormat(Qt::PlainText);
+        labelButtons(box, buttons);
         const QAbstractButton *returnAll =
             buttons == MsgButtons::OkReturnAll
                 ? box.addButton(QStringLiteral("Kembalikan semua"), QMessageBox::ActionRole)
@@ -120,7 +132,8 @@ MsgAnswer ScriptedMessageBoxes::showTitled(MsgKind kind, const QString &title, c
     std::lock_guard<std::mutex> guard(lock);
     shown.push_back({kind, text, buttons, title});
     if (answers.empty())
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
+                                                                                  : MsgAnswer::Ok;
     MsgAnswer answer = answers.front();
     answers.pop_front();
     return answer;

@@ -7,7 +7,7 @@
 // Every message box of the client goes through this one seam, so tests can answer them.
 enum class MsgKind { Information, Warning, Error, Confirmation };
 // OkReturnAll: OK beside "Kembalikan semua", which answers ReturnAll.
-enum class MsgButtons { Ok, OkCancel, YesNo, OkReturnAll };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, OkReturnAll };
 enum class MsgAnswer { Ok, Cancel, Yes, No, ReturnAll };
 
 class MessageBoxes {

@@ -7,6 +7,7 @@
 #include "annotation_tools/FormNotes.h"
 #include "annotation_tools/FormSticky.h"
 #include "annotation_tools/ShortNotice.h"
+#include "annotations/CopiedPhrase.h"
 #include "bridge/LibraryController.h"
 #include "bridge/ProgramState.h"
 #include "pdfview/PdfControl.h"
@@ -311,6 +312,159 @@ TEST_F(AnnotationTools, ANoteIsSavedWhereItWasPlacedAndOpenedAndDeletedByItsView
     EXPECT_FALSE(tools.FormNotes->isVisible());
 }
 
+TEST_F(AnnotationTools, TheNoteEditorSpeaksIndonesian) {
+    EXPECT_EQ(tools.FormSticky->windowTitle(), QStringLiteral("Catatan Saya"));
+    EXPECT_EQ(tools.FormSticky->btnSettings->toolTip(), QStringLiteral("Pengaturan Huruf"));
+    EXPECT_EQ(tools.FormSticky->btnSaveNotes->toolTip(), QStringLiteral("Simpan Catatan"));
+}
+
+// How a note window is closed without its save button: the title-bar cross (a close event) or Escape.
+enum class Closing { Cross, Escape };
+
+// Escape is typed into the active note window, as the member would, after the reader had the keys.
+void closeWindow(QWidget *window, Closing how) {
+    if (how == Closing::Cross) {
+        window->close();
+        return;
+    }
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+// A note typed and closed without the save button: Ya stores it, Tidak drops it, Batal keeps the editor
+// open with the text, whichever way the window was closed.
+TEST_F(AnnotationTools, ClosingTheEditorWithTypedTextAsksWhetherToSaveIt) {
+    struct Case {
+        Closing how;
+        MsgAnswer answer;
+        std::size_t stored;
+        bool staysOpen;
+    };
+    const Case cases[] = {{Closing::Cross, MsgAnswer::Yes, 1, false},
+                          {Closing::Cross, MsgAnswer::No, 0, false},
+                          {Closing::Cross, MsgAnswer::Cancel, 0, true},
+                          {Closing::Escape, MsgAnswer::Yes, 1, false},
+                          {Closing::Escape, MsgAnswer::Cancel, 0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << int(c.answer) << ", closed by " << int(c.how));
+        entries() = JsonDocument::array();
+        boxes.shown.clear();
+        click(panel->btnAnnotText);
+        gesture(pageCentre(), {}, pageCentre());
+        ASSERT_TRUE(tools.FormSticky->isVisible());
+        tools.FormSticky->RichEdit1->setPlainText(QStringLiteral("jangan hilang\nbaris dua"));
+        boxes.answers = {c.answer};
+        closeWindow(tools.FormSticky, c.how);
+
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, MsgKind::Confirmation);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Simpan catatan?"));
+        EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::YesNoCancel);
+        ASSERT_EQ(entries().size(), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(entries()[0]["text"], "jangan hilang\r\nbaris dua");
+        }
+        EXPECT_EQ(tools.FormSticky->isVisible(), c.staysOpen);
+        if (c.staysOpen) {
+            EXPECT_EQ(tools.FormSticky->RichEdit1->toPlainText(), QStringLiteral("jangan hilang\nbaris dua"));
+        }
+        boxes.answers = {MsgAnswer::No};
+        tools.FormSticky->close();
+    }
+}
+
+TEST_F(AnnotationTools, AnEditorWithNothingTypedOrAlreadySavedClosesWithoutAQuestion) {
+    for (const QString &typed : {QString(), QStringLiteral("  \n ")}) {
+        click(panel->btnAnnotText);
+        gesture(pageCentre(), {}, pageCentre());
+        tools.FormSticky->RichEdit1->setPlainText(typed);
+        tools.FormSticky->close();
+        EXPECT_FALSE(tools.FormSticky->isVisible());
+    }
+    click(panel->btnAnnotText);
+    gesture(pageCentre(), {}, pageCentre());
+    tools.FormSticky->RichEdit1->setPlainText(QStringLiteral("disimpan"));
+    tools.FormSticky->btnSaveNotes->click();
+    EXPECT_FALSE(tools.FormSticky->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(entries().size(), 1u);
+}
+
+// Placing a second note while the first is still being written must not wipe the first one's text.
+TEST_F(AnnotationTools, PlacingAnotherNoteFirstAsksAboutTheOneBeingWritten) {
+    click(panel->btnAnnotText);
+    gesture(pageCentre(), {}, pageCentre());
+    tools.FormSticky->RichEdit1->setPlainText(QStringLiteral("catatan pertama"));
+    boxes.answers = {MsgAnswer::Cancel};
+    click(panel->btnAnnotText);
+    gesture(pageCentre() + QPoint(60, 60), {}, pageCentre() + QPoint(60, 60));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(tools.FormSticky->RichEdit1->toPlainText(), QStringLiteral("catatan pertama"));
+    EXPECT_TRUE(tools.FormSticky->isVisible());
+
+    boxes.answers = {MsgAnswer::Yes};
+    click(panel->btnAnnotText);
+    gesture(pageCentre() + QPoint(60, 60), {}, pageCentre() + QPoint(60, 60));
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0]["text"], "catatan pertama");
+    EXPECT_TRUE(tools.FormSticky->isVisible());
+    EXPECT_TRUE(tools.FormSticky->RichEdit1->toPlainText().isEmpty()) << "the new note starts empty";
+}
+
+// Text added to a stored note in its viewer: closing asks; Ya replaces the note's text in place (its
+// position, font and spot stay), Tidak keeps the stored text, Batal keeps the viewer open.
+TEST_F(AnnotationTools, ClosingTheViewerWithAnEditAsksAndYaKeepsTheEditInPlace) {
+    const JsonDocument note{{"page", 0},
+                            {"type", "NOTES"},
+                            {"note_id", ""},
+                            {"color", 374470},
+                            {"font", "Tahoma"},
+                            {"size", 8},
+                            {"font_color", 0},
+                            {"date", "01/02/2026"},
+                            {"text", "lama\r\nbaris"},
+                            {"point", {{"left", 1}, {"top", 2}, {"right", 3}, {"bottom", 1}}}};
+    struct Case {
+        MsgAnswer answer;
+        const char *stored;
+        bool staysOpen;
+    };
+    const Case cases[] = {{MsgAnswer::Yes, "lama\r\nbaris\r\ntambahan", false},
+                          {MsgAnswer::No, "lama\r\nbaris", false},
+                          {MsgAnswer::Cancel, "lama\r\nbaris", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        entries() = JsonDocument::array({JsonDocument{{"page", 0}, {"type", "INK"}}, note});
+        boxes.shown.clear();
+        tools.FormNotes->showNote("TabSheet1", 1, view, note);
+        tools.FormNotes->RichEdit1->append(QStringLiteral("tambahan"));
+        boxes.answers = {c.answer};
+        tools.FormNotes->Button1->click();
+
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Simpan catatan?"));
+        ASSERT_EQ(entries().size(), 2u);
+        EXPECT_EQ(entries()[1]["text"], c.stored);
+        EXPECT_EQ(entries()[1]["point"], note["point"]);
+        EXPECT_EQ(entries()[1]["font"], "Tahoma");
+        EXPECT_EQ(tools.FormNotes->isVisible(), c.staysOpen);
+        boxes.answers = {MsgAnswer::No};
+        tools.FormNotes->close();
+    }
+
+    boxes.shown.clear();
+    tools.FormNotes->showNote("TabSheet1", 1, view, entries()[1]);
+    tools.FormNotes->Button1->click(); // nothing changed: no question
+    EXPECT_FALSE(tools.FormNotes->isVisible());
+    tools.FormNotes->showNote("TabSheet1", 1, view, entries()[1]);
+    tools.FormNotes->RichEdit1->setPlainText(QStringLiteral("baru"));
+    tools.FormNotes->btnSaveNote->click(); // its own save button asks nothing
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(entries()[1]["text"], "baru");
+    EXPECT_FALSE(tools.FormNotes->isVisible());
+}
+
 TEST_F(AnnotationTools, AnOpenEditorOrViewerNeverWritesIntoAnotherBook) {
     click(panel->btnAnnotText);
     gesture(pageCentre(), {}, pageCentre());
@@ -478,8 +632,7 @@ TEST_F(AnnotationTools, EksporCatatanWritesTheHighlightedTextInTheChosenTypeOrSa
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("<!DOCTYPE html>"))) << text.toStdString();
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("<h2>Halaman I</h2>\n<h3>Sorotan</h3>\n<blockquote>Hello</blockquote>")))
+    EXPECT_TRUE(text.contains(QStringLiteral("<h2>Halaman I</h2>\n<blockquote>Hello</blockquote>\n")))
         << text.toStdString();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Informasi"));
@@ -490,6 +643,44 @@ TEST_F(AnnotationTools, EksporCatatanWritesTheHighlightedTextInTheChosenTypeOrSa
     EXPECT_EQ(boxes.shown[1].kind, MsgKind::Error);
     EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Catatan gagal disimpan : ")));
     EXPECT_EQ(QDir(taken).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The book's words an annotation covers, as the export quotes them: the words cut at either end made
+// whole, a highlight's lines and a frame's lines run together, nothing for a frame around no text.
+TEST_F(AnnotationTools, AnExportedHighlightOrFrameHoldsWholeWords) {
+    TPdfPage &page = *view->GetCurrentPage();
+    const QString text = page.ReadText(0, page.GetCharCount());
+    const int second = int(text.indexOf(QStringLiteral("second")));
+    ASSERT_GT(second, 0);
+    // The page-space box of characters first..last, as a highlight's "point_data" holds it.
+    auto box = [&](int first, int last) {
+        const TPdfRect a = page.GetCharBox(first), b = page.GetCharBox(last);
+        return JsonDocument{{"left", a.Left},
+                            {"top", std::max(a.Top, b.Top)},
+                            {"right", b.Right},
+                            {"bottom", std::min(a.Bottom, b.Bottom)}};
+    };
+    auto highlight = [](JsonDocument rects, int pageIndex = 0) {
+        return JsonDocument{{"page", pageIndex}, {"type", "HIGHLIGHT"}, {"point_data", std::move(rects)}};
+    };
+    auto frame = [](JsonDocument point) {
+        return JsonDocument{{"page", 0}, {"type", "RECTANGLE"}, {"point", std::move(point)}};
+    };
+    // A frame from inside "Hello" down into "second", to the right of the first line's end.
+    JsonDocument bothLines = box(2, 19);
+    bothLines["bottom"] = page.GetCharBox(second + 2).Bottom;
+    bothLines["left"] = page.GetCharBox(second + 2).Left;
+    const std::pair<JsonDocument, QString> cases[] = {
+        {highlight(JsonDocument::array({box(2, 8)})), QStringLiteral("Hello world")},
+        {highlight(JsonDocument::array({box(8, 19), box(second, second + 2)})),
+         QStringLiteral("world of books second")},
+        {frame(box(7, 12)), QStringLiteral("world of")},
+        {frame(bothLines), QStringLiteral("Hello world of books second line here")},
+        {frame(JsonDocument{{"left", 300}, {"top", 300}, {"right", 400}, {"bottom", 200}}), QString()},
+        {JsonDocument{{"page", 0}, {"type", "INK"}}, QString()},
+        {highlight(JsonDocument::array({box(2, 8)}), 7), QString()}};
+    for (const auto &[entry, expected] : cases)
+        EXPECT_EQ(coveredPhrase(*view->Document(), entry), expected) << entry.dump();
 }
 
 } // namespace

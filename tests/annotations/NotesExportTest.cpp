@@ -1,5 +1,8 @@
-// The notes export file of a loan: its exact text in both formats, the refusal of nothing, the writing.
+// The notes export file of a loan: its exact text in both formats, its dates and reference, the refusal of
+// nothing, the writing.
 #include "annotations/NotesExport.h"
+#include "annotations/CitationMarkup.h"
+#include "annotations/NoteDate.h"
 #include "model/DetailBook.h"
 
 #include <QDir>
@@ -10,7 +13,8 @@
 
 namespace {
 
-// A book with two Roman-numbered front pages and markup and "&" in its fields.
+// A book with two Roman-numbered front pages, markup and "&" in its fields, and an APA citation with the
+// service's italics and entities.
 TDetailBook fixtureBook() {
     TDetailBook book;
     book.id = "K7";
@@ -19,29 +23,40 @@ TDetailBook fixtureBook() {
     book.penerbit = "Pustaka <Ilmu>";
     book.tahun_terbit = "2021";
     book.halaman_romawi = 2;
+    book.apa_style = "A &amp; B (2021). <i>Kalkulus &amp; Aljabar </i>. Pustaka &lt;Ilmu&gt;.";
     return book;
 }
 
-// One entry of each kind, out of page order, an entry of no known kind, and passages labelled by Roman
-// numeral, by number and by a label that names no page.
+// Entries of each kind out of page order: highlights with and without text, frames around text and
+// around none, a pen stroke, a note, an entry of no known kind; passages labelled by Roman numeral, by
+// number (one repeating a framed text, one empty) and by a label that names no page.
 const JsonDocument Annotations = JsonDocument::parse(R"({"id_konten": "K7", "data": [
   {"page": 3, "type": "NOTES", "note_id": "", "color": 374470, "font": "Tahoma", "size": 8, "font_color": 0,
-   "date": "11/12/2026", "text": "baris satu\r\nbaris <dua> & tiga", "point": {"left": 1, "top": 2, "right": 3, "bottom": 4}},
+   "date": "25/12/2026", "text": "baris satu\r\nbaris <dua> & tiga", "point": {"left": 1, "top": 2, "right": 3, "bottom": 4}},
   {"page": 0, "type": "HIGHLIGHT", "color": 65535, "point_data": [{"left": 72, "top": 700, "right": 200, "bottom": 680}],
    "point": {"left": 72, "top": 700, "right": 200, "bottom": 680}},
   {"page": 3, "type": "RECTANGLE", "color": 255, "point": {"left": 10, "top": 20, "right": 30, "bottom": 5}},
   {"page": 1, "type": "STAMP"},
   {"page": 2, "type": "INK", "color": 16711680, "point": {"x": 1, "y": 2, "left": 1, "top": 2, "right": 3, "bottom": 1},
-   "draw_data": [{"x": 3, "y": 1}]}
+   "draw_data": [{"x": 3, "y": 1}]},
+  {"page": 0, "type": "HIGHLIGHT", "color": 65535, "point": {"left": 1, "top": 2, "right": 3, "bottom": 1}},
+  {"page": 3, "type": "RECTANGLE", "color": 255, "point": {"left": 100, "top": 200, "right": 300, "bottom": 50}},
+  {"page": 4, "type": "HIGHLIGHT", "color": 65535, "point": {"left": 1, "top": 2, "right": 3, "bottom": 1}}
 ]})");
 const JsonDocument TextCopy = JsonDocument::parse(R"({"id_konten": "K7", "data": [
-  {"page": "2", "text": "rumus `a` & b"},
+  {"page": "2", "text": "rumus a & b"},
   {"page": "II", "text": "kata pengantar"},
-  {"page": "xx", "text": "lepas"}
+  {"page": "xx", "text": "lepas"},
+  {"page": "1", "text": ""}
 ]})");
 
-QString covered(const JsonDocument &highlight) {
-    return highlight["page"] == 0 ? QStringLiteral("teks <yang> disorot & ditandai") : QString();
+// The book's words under the highlight on the first page and the second frame; nothing elsewhere.
+QString covered(const JsonDocument &entry) {
+    if (entry["type"] == "HIGHLIGHT" && entry["page"] == 0 && entry.contains("point_data"))
+        return QStringLiteral("teks <yang> disorot & ditandai");
+    if (entry["type"] == "RECTANGLE" && entry["point"]["left"] == 100)
+        return QStringLiteral("rumus a & b");
+    return {};
 }
 
 // Everything in a folder; nothing may stay beside a name a write could not take, not a temporary file.
@@ -53,106 +68,113 @@ QString fixtureExport(NotesFormat format) {
     return notesDocument(fixtureBook(), Annotations, TextCopy, format, covered);
 }
 
-TEST(NotesExport, MarkdownGroupsByPageInPageOrderAndShowsEveryTextAsItIs) {
+TEST(NotesExport, MarkdownHasTheReferenceOneHeadingPerPageAndTheNotesApartFromTheQuotes) {
     const QString expected = QStringLiteral(R"(# <b>Kalkulus</b> & Aljabar
 
-Penulis : A & B  
-Penerbit : Pustaka <Ilmu>  
-Tahun Terbit : 2021
+Sumber : A & B (2021). *Kalkulus & Aljabar* . Pustaka <Ilmu>.
 
 ## Halaman I
-
-### Sorotan
 
 > teks <yang> disorot & ditandai
 
 ## Halaman II
 
-### Teks disalin
-
-```
-Judul : <b>Kalkulus</b> & Aljabar
-Penulis : A & B
-Penerbit : Pustaka <Ilmu>
-Tahun Terbit : 2021
-Halaman : II
-Frase : kata pengantar
-```
+> kata pengantar
 
 ## Halaman 1
 
-### Gambar
+*(coretan pulpen)*
 
 ## Halaman 2
 
-### Catatan, 11/12/2026
+**Catatan saya, 25 Desember 2026:**  
+baris satu  
+baris <dua> & tiga
 
-> baris satu  
-> baris <dua> & tiga
+*(kotak tanpa teks)*
 
-### Kotak
-
-### Teks disalin
-
-```
-Judul : <b>Kalkulus</b> & Aljabar
-Penulis : A & B
-Penerbit : Pustaka <Ilmu>
-Tahun Terbit : 2021
-Halaman : 2
-Frase : rumus `a` & b
-```
+> rumus a & b
 
 ## Halaman xx
 
-### Teks disalin
-
-```
-Judul : <b>Kalkulus</b> & Aljabar
-Penulis : A & B
-Penerbit : Pustaka <Ilmu>
-Tahun Terbit : 2021
-Halaman : xx
-Frase : lepas
-```
+> lepas
 )");
     EXPECT_EQ(fixtureExport(NotesFormat::Markdown).toStdString(), expected.toStdString());
 }
 
-TEST(NotesExport, HtmlEscapesMarkupAndAmpersandsEverywhere) {
-    const QString citation = QStringLiteral("Judul : &lt;b&gt;Kalkulus&lt;/b&gt; &amp; Aljabar\n"
-                                            "Penulis : A &amp; B\n"
-                                            "Penerbit : Pustaka &lt;Ilmu&gt;\n"
-                                            "Tahun Terbit : 2021\n");
-    const QString expected =
+TEST(NotesExport, HtmlEscapesMarkupAndAmpersandsAndBoxesTheNotes) {
+    const QString html = fixtureExport(NotesFormat::Html);
+    const QString head =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"id\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>&lt;b&gt;Kalkulus&lt;/b&gt; &amp; Aljabar</title>\n<style>\n");
+    EXPECT_TRUE(html.startsWith(head)) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(".catatan {")));
+    const QString body =
         QStringLiteral(
-            "<!DOCTYPE html>\n<html lang=\"id\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<title>&lt;b&gt;Kalkulus&lt;/b&gt; &amp; Aljabar</title>\n</head>\n<body>\n"
             "<h1>&lt;b&gt;Kalkulus&lt;/b&gt; &amp; Aljabar</h1>\n"
-            "<p>Penulis : A &amp; B<br>\nPenerbit : Pustaka &lt;Ilmu&gt;<br>\nTahun Terbit : 2021</p>\n"
-            "<h2>Halaman I</h2>\n<h3>Sorotan</h3>\n"
-            "<blockquote>teks &lt;yang&gt; disorot &amp; ditandai</blockquote>\n"
-            "<h2>Halaman II</h2>\n<h3>Teks disalin</h3>\n<pre>") +
-        citation +
-        QStringLiteral("Halaman : II\nFrase : kata pengantar</pre>\n"
-                       "<h2>Halaman 1</h2>\n<h3>Gambar</h3>\n"
-                       "<h2>Halaman 2</h2>\n<h3>Catatan, 11/12/2026</h3>\n"
-                       "<blockquote>baris satu<br>\nbaris &lt;dua&gt; &amp; tiga</blockquote>\n"
-                       "<h3>Kotak</h3>\n<h3>Teks disalin</h3>\n<pre>") +
-        citation +
-        QStringLiteral("Halaman : 2\nFrase : rumus `a` &amp; b</pre>\n"
-                       "<h2>Halaman xx</h2>\n<h3>Teks disalin</h3>\n<pre>") +
-        citation + QStringLiteral("Halaman : xx\nFrase : lepas</pre>\n</body>\n</html>\n");
-    EXPECT_EQ(fixtureExport(NotesFormat::Html).toStdString(), expected.toStdString());
+            "<p class=\"sumber\">Sumber : A &amp; B (2021). <i>Kalkulus &amp; Aljabar </i>. Pustaka "
+            "&lt;Ilmu&gt;.</p>\n"
+            "<h2>Halaman I</h2>\n<blockquote>teks &lt;yang&gt; disorot &amp; ditandai</blockquote>\n"
+            "<h2>Halaman II</h2>\n<blockquote>kata pengantar</blockquote>\n"
+            "<h2>Halaman 1</h2>\n<p class=\"tanda\">(coretan pulpen)</p>\n"
+            "<h2>Halaman 2</h2>\n"
+            "<div class=\"catatan\">\n<p><strong>Catatan saya, 25 Desember 2026</strong></p>\n"
+            "<p>baris satu<br>\nbaris &lt;dua&gt; &amp; tiga</p>\n</div>\n"
+            "<p class=\"tanda\">(kotak tanpa teks)</p>\n"
+            "<blockquote>rumus a &amp; b</blockquote>\n"
+            "<h2>Halaman xx</h2>\n<blockquote>lepas</blockquote>\n") +
+        QStringLiteral("</body>\n</html>\n");
+    EXPECT_TRUE(html.endsWith(QStringLiteral("</head>\n<body>\n") + body)) << html.toStdString();
 }
 
-TEST(NotesExport, AFenceOutlastsTheBackticksOfThePassage) {
+// Without an APA citation ("N/A" or none) the book is named by its author, publisher and year.
+TEST(NotesExport, ABookWithoutAnApaCitationIsNamedByItsFields) {
+    for (const std::string apa : {"N/A", "", "<i></i>"}) {
+        TDetailBook book = fixtureBook();
+        book.apa_style = apa;
+        const QString text =
+            notesDocument(book, JsonDocument::object(), TextCopy, NotesFormat::Markdown, covered);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("# <b>Kalkulus</b> & Aljabar\n\nPenulis : A & B  \n"
+                                                   "Penerbit : Pustaka <Ilmu>  \nTahun Terbit : 2021\n\n")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Sumber")));
+    }
+}
+
+TEST(NotesExport, APassageIsQuotedAsItIsWhateverItHolds) {
     const JsonDocument copy =
-        JsonDocument::parse(R"({"data": [{"page": "1", "text": "kode ```x``` ````"}]})");
+        JsonDocument::parse(R"({"data": [{"page": "1", "text": "kode ```x``` ````\r\n# bukan judul"}]})");
     const QString text =
         notesDocument(fixtureBook(), JsonDocument::object(), copy, NotesFormat::Markdown, covered);
-    EXPECT_TRUE(text.contains(QStringLiteral("\n`````\nJudul : ")));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Frase : kode ```x``` ````\n`````\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("## Halaman 1\n\n> kode ```x``` ````  \n> # bukan judul\n")))
+        << text.toStdString();
+}
+
+TEST(NotesExport, NoteDatesAreWrittenInIndonesian) {
+    const std::pair<std::string, QString> cases[] = {{"25/12/2026", QStringLiteral("25 Desember 2026")},
+                                                     {"25/12/26", QStringLiteral("25 Desember 2026")},
+                                                     {"2026-03-05", QStringLiteral("5 Maret 2026")},
+                                                     {"12/31/2026", QStringLiteral("31 Desember 2026")},
+                                                     {"1/1/2027", QStringLiteral("1 Januari 2027")},
+                                                     {" 17.8.2026 ", QStringLiteral("17 Agustus 2026")},
+                                                     {"kemarin", QStringLiteral("kemarin")},
+                                                     {"", QString()}};
+    for (const auto &[stored, expected] : cases)
+        EXPECT_EQ(noteDateInIndonesian(stored), expected) << stored;
+}
+
+TEST(NotesExport, ACitationsItalicsAndEntitiesAreRead) {
+    const std::pair<QString, std::vector<CitationRun>> cases[] = {
+        {QStringLiteral("Siregar (1996). <i>Laskar</i>. Pustaka."),
+         {{QStringLiteral("Siregar (1996). "), false},
+          {QStringLiteral("Laskar"), true},
+          {QStringLiteral(". Pustaka."), false}}},
+        {QStringLiteral("<EM>A &amp; B</EM> &#233;t&#xE9; <b>x</b><i></i>"),
+         {{QStringLiteral("A & B"), true}, {QStringLiteral(" \u00e9t\u00e9 x"), false}}},
+        {QStringLiteral("a < b & c &bogus; &#0;"), {{QStringLiteral("a < b & c &bogus; &#0;"), false}}},
+        {QString(), {}}};
+    for (const auto &[markup, expected] : cases)
+        EXPECT_EQ(citationRuns(markup), expected) << markup.toStdString();
 }
 
 TEST(NotesExport, OnlyAnnotationsOfAKnownKindOrCopiedPassagesCount) {

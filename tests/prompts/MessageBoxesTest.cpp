@@ -41,6 +41,31 @@ TEST(MessageBoxes, QtBoxesAnswerWithTheClickedButton) {
     }
 }
 
+// The three-way question speaks Indonesian on its buttons and answers with the one clicked.
+TEST(MessageBoxes, QtYesNoCancelBoxesSayYaTidakBatal) {
+    const std::pair<QMessageBox::StandardButton, MsgAnswer> cases[] = {
+        {QMessageBox::Yes, MsgAnswer::Yes},
+        {QMessageBox::No, MsgAnswer::No},
+        {QMessageBox::Cancel, MsgAnswer::Cancel}};
+    for (const auto &[button, expected] : cases) {
+        QStringList labels;
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [&, poll, button = button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QMessageBox::StandardButton shown : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                labels << box->button(shown)->text();
+            box->button(button)->click();
+            poll->deleteLater();
+        });
+        poll->start(5);
+        EXPECT_EQ(QtMessageBoxes().show(MsgKind::Confirmation, "Simpan catatan?", MsgButtons::YesNoCancel),
+                  expected);
+        EXPECT_EQ(labels, (QStringList{"Ya", "Tidak", "Batal"}));
+    }
+}
+
 TEST(MessageBoxes, QtBoxesCarryTheMainCaptionOrTheirOwn) {
     const std::pair<QString, QString> cases[] = {{QString(), QStringLiteral("PERPUS KELVARA")},
                                                  {QStringLiteral("Informasi"), QStringLiteral("Informasi")}};
@@ -125,8 +150,14 @@ TEST(MessageBoxes, ScriptedBoxesRecordAndAnswerFromTheQueue) {
         EXPECT_FALSE(askYesNo("first"));
         EXPECT_TRUE(askYesNo("second")); // queue empty: Yes
         showError("third");
+        scripted.answers = {MsgAnswer::Cancel};
+        EXPECT_EQ(messageBoxes().show(MsgKind::Confirmation, "fourth", MsgButtons::YesNoCancel),
+                  MsgAnswer::Cancel);
+        EXPECT_EQ(messageBoxes().show(MsgKind::Confirmation, "fifth", MsgButtons::YesNoCancel),
+                  MsgAnswer::Yes);
     }
-    ASSERT_EQ(scripted.shown.size(), 3u);
+    ASSERT_EQ(scripted.shown.size(), 5u);
+    EXPECT_EQ(scripted.shown[3].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(scripted.shown[2].kind, MsgKind::Error);
     EXPECT_EQ(scripted.shown[2].text, "third");
     EXPECT_NE(&messageBoxes(), &scripted); // the scope restored the previous seam
