@@ -90,7 +90,7 @@ JsonDocument *TFormNotes::notesHoldingShown() {
         closeSettled();
         return nullptr;
     }
-    return entries;
+    return refusedDuringReturn(*state->second) ? nullptr : entries;
 }
 
 // Deletes by position only while that position still holds the note that was opened.

@@ -81,6 +81,8 @@ void TFormSticky::saveNote() {
         closeSettled();
         return;
     }
+    if (refusedDuringReturn(*state->second))
+        return;
     try {
         const QFont font = RichEdit1->font();
         JsonDocument entry = JsonDocument::object();

@@ -1,6 +1,7 @@
 #include "annotation_tools/NoteWindow.h"
 
 #include "prompts/MessageBoxes.h"
+#include "reader/ReaderRecords.h"
 
 #include <QDate>
 #include <QLocale>
@@ -33,6 +34,14 @@ bool TNoteWindow::settleBeforeReuse() {
 // Hides the window directly: a close() made while the window handles its own close would be dropped.
 void TNoteWindow::closeSettled() {
     QDialog::reject();
+}
+
+bool TNoteWindow::refusedDuringReturn(const TReaderSettings &settings) {
+    if (!settings.Returning)
+        return false;
+    showWarning(QStringLiteral("Buku ini sedang dikembalikan, catatan belum dapat disimpan. Tunggu hingga "
+                               "pengembaliannya selesai."));
+    return true;
 }
 
 std::string TNoteWindow::storedText(const QTextEdit &edit) {

@@ -4,6 +4,7 @@
 #include <string>
 
 class QTextEdit;
+struct TReaderSettings;
 
 // A window holding a note's text, the editor of a new note or the viewer of a stored one. Closing it
 // with text not yet stored (its close glyph or title-bar cross, Escape, close()) asks "Simpan catatan?":
@@ -26,6 +27,11 @@ protected:
     bool settleBeforeReuse();
     // Closes without asking: the text was stored or cannot be stored any more.
     void closeSettled();
+
+    // True, and the member told why, while the return of the book whose reading state is `settings` is on
+    // its way: its documents are packed for the service already, so a change now would never reach it.
+    // The window keeps the text.
+    static bool refusedDuringReturn(const TReaderSettings &settings);
 
     // The editor's text as a note stores it: lines separated by CR LF.
     static std::string storedText(const QTextEdit &edit);

@@ -483,6 +483,38 @@ TEST_F(AnnotationTools, AnOpenEditorOrViewerNeverWritesIntoAnotherBook) {
     EXPECT_EQ(entries().size(), 1u);
 }
 
+// While the book's return is on its way, its documents are packed for the service: the editor and the
+// viewer refuse to change them, say so, and stay open with the member's text.
+TEST_F(AnnotationTools, NoteWindowsChangeNothingWhileTheBooksReturnIsOnItsWay) {
+    JsonDocument stored{{"page", 0}, {"type", "NOTES"}, {"text", "a"}};
+    entries().push_back(stored);
+    click(panel->btnAnnotText);
+    gesture(pageCentre(), {}, pageCentre());
+    tools.FormSticky->RichEdit1->setPlainText(QStringLiteral("catatan baru"));
+    settings().Returning = true;
+    tools.FormSticky->btnSaveNotesClick();
+    EXPECT_TRUE(tools.FormSticky->isVisible());
+    EXPECT_EQ(tools.FormSticky->RichEdit1->toPlainText(), QStringLiteral("catatan baru"));
+
+    tools.FormNotes->showNote("TabSheet1", 0, view, stored);
+    tools.FormNotes->RichEdit1->setPlainText(QStringLiteral("diubah"));
+    tools.FormNotes->btnSaveNoteClick();
+    boxes.answers = {MsgAnswer::Ok};
+    tools.FormNotes->Button2Click();
+    EXPECT_TRUE(tools.FormNotes->isVisible());
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0], stored);
+    const QString refused = QStringLiteral(
+        "Buku ini sedang dikembalikan, catatan belum dapat disimpan. Tunggu hingga pengembaliannya selesai.");
+    ASSERT_EQ(boxes.shown.size(), 4u); // three refusals and the deletion's question
+    for (std::size_t i : {0u, 1u, 3u})
+        EXPECT_EQ(boxes.shown[i].text, refused);
+
+    settings().Returning = false; // the return failed: the book stays, and the note goes in
+    tools.FormSticky->btnSaveNotesClick();
+    EXPECT_EQ(entries().size(), 2u);
+}
+
 TEST_F(AnnotationTools, CtrlCCopiesTheCitationAndRecordsEachPassageOnce) {
     view->SetAllowUserTextSelection(true);
     view->SelectText(0, 5); // "Hello"
