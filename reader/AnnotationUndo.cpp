@@ -1,6 +1,7 @@
 // Undo and redo of the member's annotation changes, per page, back to the state at borrowing. The
 // document in the page's record is always the one shown, and the one a return sends.
 #include "pdfview/PdfControl.h"
+#include "prompts/MessageBoxes.h"
 #include "reader/ReaderController.h"
 #include "reader/ReaderPanel.h"
 
@@ -18,8 +19,13 @@ void TReaderController::annotationsChanged(QWidget *sheet) {
 void TReaderController::undoAnnotation() {
     TPdfControl *view = activeView();
     TReaderSettings *settings = activeSettings();
-    if (!view || !settings || settings->Returning || !settings->History.undo(settings->AnnotationObject))
+    if (!view || !settings || settings->Returning)
         return;
+    if (!settings->History.undo(settings->AnnotationObject)) {
+        if (settings->History.dropped())
+            showInformation(QStringLiteral("Perubahan yang lebih lama tidak dapat diurungkan lagi."));
+        return;
+    }
     documentsChanged(activeSheet());
     showUndoState();
     view->update();

@@ -241,6 +241,47 @@ std::string entriesOf(const JsonDocument &doc) {
     return out;
 }
 
+// The steps hold what changed, not whole documents: a hundred ink strokes of 200 points stay within the
+// budget, the oldest dropped first; what is kept undoes and redoes in place, and a change outside the
+// entries goes back whole.
+TEST(AnnotationHistory, StepsHoldWhatChangedAndStayWithinTheBudget) {
+    constexpr std::size_t Budget = 64 * 1024;
+    constexpr std::size_t Strokes = 100;
+    JsonDocument doc = emptyBookDocument("7");
+    AnnotationHistory history(Budget);
+    history.start(doc);
+    JsonDocument stroke = {{"type", "PEN"}, {"page", 0}, {"points", JsonDocument::array()}};
+    for (int i = 0; i < 200; ++i)
+        stroke["points"].push_back({{"x", 100.25 + i}, {"y", 200.5 + i}});
+    for (std::size_t i = 0; i < Strokes; ++i) {
+        stroke["id"] = i;
+        doc["data"].push_back(stroke);
+        ASSERT_TRUE(history.record(doc));
+    }
+    EXPECT_LE(history.heldBytes(), Budget);
+    EXPECT_TRUE(history.dropped());
+    const JsonDocument all = doc;
+    std::size_t undos = 0;
+    while (history.undo(doc))
+        ++undos;
+    EXPECT_GT(undos, 5u);
+    EXPECT_LT(undos, Strokes);
+    ASSERT_EQ(doc["data"].size(), Strokes - undos);
+    EXPECT_EQ(doc["data"].back()["id"], Strokes - undos - 1);
+    while (history.redo(doc))
+        ;
+    EXPECT_EQ(doc, all);
+
+    doc["data"].erase(doc["data"].begin() + 50); // a deletion in the middle comes back in its place
+    ASSERT_TRUE(history.record(doc));
+    doc["id_konten"] = "8";
+    ASSERT_TRUE(history.record(doc));
+    ASSERT_TRUE(history.undo(doc));
+    EXPECT_EQ(doc["id_konten"], "7");
+    ASSERT_TRUE(history.undo(doc));
+    EXPECT_EQ(doc, all);
+}
+
 // Steps: 'a' adds an entry, 'd' deletes the first, 'c' turns the first red, 's' records without a
 // change; 'u' undoes and 'r' redoes. Each step gives whether it did something and the entries after it.
 TEST(AnnotationHistory, UndoAndRedoWalkTheChangesBackToTheStateAtBorrowing) {
