@@ -18,12 +18,6 @@ constexpr long bookTimeoutMs = 60000;
 // 128 kbit/s still gets every book through.
 constexpr std::int64_t bookBytesPerExtraSecond = 16 * 1024;
 
-// Byte counts of a running download, read on the UI thread when the pool thread reports progress.
-struct ProgressCounts {
-    std::atomic<std::int64_t> received{0};
-    std::atomic<std::int64_t> expected{0};
-};
-
 HttpRequest bookRequest(const ServiceEndpoint &endpoint, const std::string &url) {
     HttpRequest request;
     request.url = url;
@@ -44,6 +38,18 @@ struct BookDownload::Outcome {
     QString error;
     int status = 0;
     QByteArray body;
+};
+
+// Byte counts of a running download, read on the UI thread when the download's thread reports progress.
+struct BookDownload::Counts {
+    std::atomic<std::int64_t> received{0};
+    std::atomic<std::int64_t> expected{0};
+};
+
+// A download's thread and whether its body has ended (set last thing on that thread).
+struct BookDownload::Worker {
+    std::thread thread;
+    std::atomic<bool> ended{false};
 };
 
 std::string bookAddress(const std::string &baseUrl, const std::string &namaPcFile) {
@@ -67,7 +73,18 @@ BookDownload::BookDownload(ServiceEndpoint endpoint, QObject *parent)
 
 BookDownload::~BookDownload() {
     if (watcher)
-        watcher->cancel(); // the pool thread notices at its next progress call and stops
+        watcher->cancel(); // the thread notices at its next progress call (at least once a second) and stops
+    for (const std::unique_ptr<Worker> &worker : workers)
+        worker->thread.join();
+}
+
+void BookDownload::joinEnded() {
+    std::erase_if(workers, [](const std::unique_ptr<Worker> &worker) {
+        if (!worker->ended)
+            return false;
+        worker->thread.join();
+        return true;
+    });
 }
 
 bool BookDownload::isRunning() const {
@@ -88,7 +105,7 @@ void BookDownload::start(const std::string &namaPcFile) {
             this, [this, why] { emit failed(why); }, Qt::QueuedConnection);
         return;
     }
-    auto counts = std::make_shared<ProgressCounts>();
+    auto counts = std::make_shared<Counts>();
     watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcherBase::progressValueChanged, this,
             [this, counts] { emit progress(counts->received, counts->expected); });
@@ -99,31 +116,54 @@ void BookDownload::start(const std::string &namaPcFile) {
     QPromise<Outcome> started;
     watcher->setFuture(started.future());
     started.start();
-    std::thread([promise = std::move(started), request, counts]() mutable {
+    joinEnded();
+    auto worker = std::make_unique<Worker>();
+    worker->thread =
+        std::thread([promise = std::move(started), request, counts, ended = &worker->ended]() mutable {
+            promise.addResult(fetch(promise, request, *counts));
+            promise.finish();
+            *ended = true;
+        });
+    workers.push_back(std::move(worker));
+}
+
+// The download's body, on its own thread. Nothing it throws leaves it: a failure, memory included,
+// becomes the outcome's error.
+BookDownload::Outcome BookDownload::fetch(QPromise<Outcome> &promise, HttpRequest &request, Counts &counts) {
+    Outcome outcome;
+    try {
         promise.setProgressRange(0, std::numeric_limits<int>::max());
-        request.progress = [&promise, counts](std::int64_t received, std::int64_t expected) {
-            if (received != counts->received) {
-                counts->received = received;
-                counts->expected = expected;
+        request.progress = [&promise, &counts](std::int64_t received, std::int64_t expected) {
+            if (received != counts.received) {
+                counts.received = received;
+                counts.expected = expected;
                 promise.setProgressValue(static_cast<int>(std::min<std::int64_t>(received, INT_MAX)));
             }
             return !promise.isCanceled();
         };
-        Outcome outcome;
-        // The book arrives straight into the buffer the reader keeps: no second copy of it.
-        request.receive = [&outcome, counts](const char *data, std::size_t size) {
-            if (outcome.body.isEmpty() && counts->expected > 0)
-                outcome.body.reserve(
-                    static_cast<qsizetype>(std::min<std::int64_t>(counts->expected, maxBookBytes)));
-            outcome.body.append(data, static_cast<qsizetype>(size));
-            return true;
+        // The book arrives straight into the buffer the reader keeps, which grows with what has arrived
+        // (never by the length the server declares); a growth that fails ends the transfer here, before
+        // it could unwind through the transfer library.
+        bool outOfMemory = false;
+        request.receive = [&outcome, &outOfMemory](const char *data, std::size_t size) {
+            try {
+                outcome.body.append(data, static_cast<qsizetype>(size));
+                return true;
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+                return false;
+            }
         };
         HttpResponse response = performHttp(request);
-        outcome.error = QString::fromStdString(response.error);
+        outcome.error = outOfMemory ? QStringLiteral("Memori tidak cukup untuk menerima buku ini")
+                                    : QString::fromStdString(response.error);
         outcome.status = static_cast<int>(response.status);
-        promise.addResult(std::move(outcome));
-        promise.finish();
-    }).detach();
+    } catch (const std::exception &error) {
+        outcome.error = QString::fromUtf8(error.what());
+    }
+    if (!outcome.error.isEmpty())
+        outcome.body.clear();
+    return outcome;
 }
 
 void BookDownload::finish() {

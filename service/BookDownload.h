@@ -6,11 +6,17 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <string>
+#include <vector>
 
-// Downloads a book from the service's "/pc/rvs/" folder on a pool thread. Progress, completion and
+struct HttpRequest;
+template <typename T> class QPromise;
+
+// Downloads a book from the service's "/pc/rvs/" folder on a thread of its own. Progress, completion and
 // failure are signalled on the thread that owns this object (the UI thread). One download at a time:
-// starting another abandons the running one, and so does destroying the object.
+// starting another abandons the running one. The object owns its threads: destroying it cancels the
+// one running and waits for every one to end, so none outlives it (or the connection pool at exit).
 class BookDownload : public QObject {
     Q_OBJECT
 public:
@@ -31,10 +37,17 @@ signals:
 
 private:
     struct Outcome;
+    struct Counts;
+    struct Worker;
     void finish();
+    static Outcome fetch(QPromise<Outcome> &promise, HttpRequest &request, Counts &counts);
+
+    // Joins the threads that have ended, so finished downloads leave nothing behind.
+    void joinEnded();
 
     ServiceEndpoint endpoint;
     QFutureWatcher<Outcome> *watcher = nullptr;
+    std::vector<std::unique_ptr<Worker>> workers;
 };
 
 // The address of a book under `baseUrl`, or "" when the name would leave the book folder.

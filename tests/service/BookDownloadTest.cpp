@@ -1,6 +1,7 @@
 #include "service/BookDownload.h"
 #include "tests/service/ServiceTestBed.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -18,6 +19,9 @@ protected:
                 reply.status = 302;
                 reply.headers.emplace_back("Location", "/pc/rvs/Buku%20Baru.pdf");
                 reply.body.clear();
+            } else if (request.target == "/pc/rvs/lambat.pdf") {
+                reply.body = "%PDF-1.4 " + std::string(2000, 'c');
+                reply.trickle = std::chrono::milliseconds(20);
             } else if (request.target == "/pc/rvs/Buku%20Baru.pdf") {
                 reply.body = "%PDF-1.4 " + std::string(300000, 'b');
             } else {
@@ -105,6 +109,36 @@ TEST_F(BookDownloads, ANewStartAbandonsTheRunningDownload) {
     QTest::qWait(300); // a late answer of the first download would arrive now
     ASSERT_EQ(completed.size(), 1);
     EXPECT_EQ(completed[0][0].toInt(), 200);
+}
+
+int threadsOfThisProcess() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A window closed during a download takes the download's thread with it: nothing of it is left running
+// (inside the transfer library) once the object has gone, and a finished one leaves no thread either.
+TEST_F(BookDownloads, NoThreadOutlivesItsDownload) {
+    const int before = threadsOfThisProcess();
+    {
+        BookDownload download(bed.endpoint);
+        QSignalSpy progress(&download, &BookDownload::progress);
+        download.start("lambat.pdf");
+        ASSERT_TRUE(progress.wait(20000));
+        EXPECT_GT(threadsOfThisProcess(), before);
+    }
+    EXPECT_LE(threadsOfThisProcess(), before); // pool threads of earlier tests may expire meanwhile
+
+    BookDownload download(bed.endpoint);
+    QSignalSpy completed(&download, &BookDownload::completed);
+    for (int round = 0; round < 3; ++round) {
+        download.start("Buku Baru.pdf");
+        ASSERT_TRUE(completed.wait(20000));
+    }
+    QTest::qWait(50);
+    download.start("Buku Baru.pdf"); // joins the threads of the downloads that ended
+    ASSERT_TRUE(completed.wait(20000));
+    EXPECT_LE(threadsOfThisProcess(), before + 1);
 }
 
 } // namespace
