@@ -81,6 +81,9 @@ public:
     void SetScaleMode(TPdfControlScaleMode Value);
     int ZoomPercentage() const { return FZoomPercentage; }
     void SetZoomPercentage(int Value);
+    // The zoom the page is drawn at in any scale mode: in the fit modes, its drawn size against its size
+    // at 100 percent; ZoomPercentage without a valid page.
+    double ShownZoomPercentage() const;
     TColor PageColor() const { return FPageColor; }
     void SetPageColor(TColor Value);
     TColor Color() const { return FColor; } // the margin around the page

@@ -90,6 +90,8 @@ public:
     void zoomStep(int step);
     void focusSearch();
     void leaveToolOrSearch();
+    // The keyboard goes to the page in front (after a choice in the toolbar or the side panel).
+    void focusPage();
 
     // ---- Undo and redo of annotation changes (AnnotationUndo.cpp) ----
     // After the member changed the annotations of the page `sheet`: the change can be undone.

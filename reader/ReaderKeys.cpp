@@ -3,7 +3,9 @@
 #include "pdfview/PdfControl.h"
 #include "reader/ReaderController.h"
 #include "reader/ReaderPanel.h"
+#include "reader/ZoomList.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,8 +13,6 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -56,6 +56,16 @@ void TReaderController::connectKeys() {
         connect(shortcut, &QShortcut::activated, this, action);
     }
     panel.edSearch->installEventFilter(this);
+    // A choice in a list or box of the toolbar leaves the keys to the page: Page Down turns it, rather than
+    // changing the zoom.
+    connect(panel.cmbZoom, &QComboBox::activated, this, &TReaderController::focusPage);
+    for (QCheckBox *box : {panel.CheckAutoPage, panel.AnnotView})
+        connect(box, &QCheckBox::clicked, this, &TReaderController::focusPage);
+}
+
+void TReaderController::focusPage() {
+    if (TPdfControl *view = activeView())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void TReaderController::PDFViewKeyDown(TPdfControl *sender, int &key, Qt::KeyboardModifiers shift) {
@@ -90,13 +100,17 @@ void TReaderController::goToNextTab(int step) {
     }
 }
 
-// One item along the zoom list, whose items run from the smallest page to the largest ("Default", the
-// whole page; "Fith Width"; "100%"; "200%"), or back to "100%" for step 0, as choosing the item does.
+// Ctrl+Plus and Ctrl+Minus: the zoom step above or below the zoom the page is shown at, whatever the item
+// chosen before (a fit mode too); at either end the zoom stays. Ctrl+0: back to "100%". Each is as choosing
+// the item in the list.
 void TReaderController::zoomStep(int step) {
-    if (!activeView())
+    TPdfControl *view = activeView();
+    if (!view)
         return;
-    const int last = panel.cmbZoom->count() - 1;
-    panel.cmbZoom->setCurrentIndex(step == 0 ? 2 : std::clamp(panel.cmbZoom->currentIndex() + step, 0, last));
+    const int index = step == 0 ? 2 : nextZoomStep(*view, step);
+    if (index < 0)
+        return;
+    panel.cmbZoom->setCurrentIndex(index);
     cmbZoomChange();
 }
 

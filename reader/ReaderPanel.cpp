@@ -2,6 +2,7 @@
 
 #include "reader/BookSidePanel.h"
 #include "reader/OverflowToolbar.h"
+#include "reader/ZoomList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,8 +173,7 @@ QWidget *ReaderPanel::buildToolbar() {
     btnExportNotes = toolButton(toolbar, QStringLiteral("Ekspor Catatan"),
                                 QStringLiteral("Simpan Anotasi dan Teks Yang Disalin ke Berkas"));
     cmbZoom = new QComboBox(toolbar);
-    cmbZoom->addItems({QStringLiteral("Default"), QStringLiteral("Fith Width"), QStringLiteral("100%"),
-                       QStringLiteral("200%")});
+    fillZoomBox(*cmbZoom);
     describe(cmbZoom, QStringLiteral("Ubah Perbesaran Halaman"),
              QStringLiteral("Ctrl+Plus / Ctrl+Minus / Ctrl+0"));
     CheckAutoPage = new QCheckBox(QStringLiteral("Otomatis"), toolbar);
@@ -215,6 +215,9 @@ QWidget *ReaderPanel::buildToolbar() {
     btnSearchNext = toolButton(toolbar, QStringLiteral(">"), QStringLiteral("Cari Ke Halaman Selanjutnya"),
                                QStringLiteral("F3"));
 
+    // A click on a list or box does not take the keyboard from the page; Tab still reaches them.
+    for (QWidget *choice : std::initializer_list<QWidget *>{cmbZoom, CheckAutoPage, AnnotView})
+        choice->setFocusPolicy(Qt::TabFocus);
     toolbar->layout()->setContentsMargins(4, 2, 4, 2);
     toolbar->addWidget(group(toolbar, QStringLiteral("Selesai Baca"), {btnReturn}));
     QGroupBox *contents = group(toolbar, QStringLiteral("Daftar Isi"), {btnSidePanel});

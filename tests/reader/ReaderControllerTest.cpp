@@ -26,6 +26,7 @@
 #include <numeric>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -377,6 +378,100 @@ TEST_F(Reader, NavigationZoomAndThePageBoxFollowTheView) {
     panel->CheckAutoPage->setChecked(false);
     EXPECT_FALSE(view(0)->AutoPageChange());
     EXPECT_FALSE(settings(0).AutoPageChange);
+}
+
+// The list keeps its first four items at their indices (a book starts at 2, "100%"); the further steps follow
+// a separator, and Ctrl+Plus and Ctrl+Minus walk all the percentages in order, each kept as the book's index.
+TEST_F(Reader, TheZoomListKeepsItsFirstFourItemsAndTheKeysWalkEveryStep) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    QComboBox *box = panel->cmbZoom;
+    const QStringList first = {"Default", "Fith Width", "100%", "200%"};
+    for (int i = 0; i < first.size(); ++i)
+        EXPECT_EQ(box->itemText(i), first[i]);
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_TRUE(box->itemText(4).isEmpty()) << "a separator";
+    box->setCurrentIndex(4);
+    reader.cmbZoomChange();
+    EXPECT_EQ(settings(0).CurrentZoomIndex, 2) << "the separator is no zoom";
+
+    const int steps[] = {50, 75, 100, 125, 150, 200, 300, 400};
+    auto press = [&](Qt::Key key) {
+        view(0)->setFocus();
+        reader.zoomStep(key == Qt::Key_Plus ? 1 : -1);
+    };
+    auto expectAt = [&](int percent) {
+        EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smZoom);
+        EXPECT_EQ(view(0)->ZoomPercentage(), percent);
+        EXPECT_EQ(box->currentText(), QStringLiteral("%1%").arg(percent));
+        EXPECT_EQ(settings(0).CurrentZoomIndex, box->currentIndex());
+    };
+    box->setCurrentIndex(box->findText("50%"));
+    reader.cmbZoomChange();
+    expectAt(50);
+    reader.zoomStep(-1); // the smallest stays
+    expectAt(50);
+    for (int percent : std::vector<int>(std::begin(steps) + 1, std::end(steps))) {
+        SCOPED_TRACE(percent);
+        press(Qt::Key_Plus);
+        expectAt(percent);
+    }
+    press(Qt::Key_Plus); // the largest stays
+    expectAt(400);
+    for (auto percent = std::rbegin(steps) + 1; percent != std::rend(steps); ++percent) {
+        SCOPED_TRACE(*percent);
+        press(Qt::Key_Minus);
+        expectAt(*percent);
+    }
+    // A book keeps its own step across a switch.
+    box->setCurrentIndex(box->findText("150%"));
+    reader.cmbZoomChange();
+    ASSERT_EQ(borrow(LongBook), 1);
+    show(0);
+    EXPECT_EQ(box->currentText(), "150%");
+    EXPECT_EQ(view(0)->ZoomPercentage(), 150);
+}
+
+// A choice made with the mouse in the zoom list or on a box of the toolbar leaves the keyboard to the page:
+// Page Down then moves the page, not the list, and Space turns it rather than ticking the box.
+TEST_F(Reader, AChoiceInTheToolbarLeavesTheKeysToThePage) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    areas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&areas));
+    QComboBox *box = panel->cmbZoom;
+    auto chooseInList = [&](int index) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(processUntil([&] { return box->view()->isVisible(); }));
+        box->view()->setCurrentIndex(box->model()->index(index, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        ASSERT_TRUE(processUntil([&] { return !box->view()->isVisible(); }));
+    };
+    const struct {
+        const char *label;
+        std::function<void()> choose;
+    } choices[] = {
+        {"Fith Width from the list", [&] { chooseInList(1); }},
+        {"a click on Otomatis", [&] { QTest::mouseClick(panel->CheckAutoPage, Qt::LeftButton); }},
+        {"a click on Tampilkan Anotasi", [&] { QTest::mouseClick(panel->AnnotView, Qt::LeftButton); }},
+    };
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.label);
+        view(0)->SetPageIndex(0);
+        panel->edSearch->setFocus(); // wherever the keyboard was before
+        c.choose();
+        // The window has the keyboard back once the list is gone.
+        ASSERT_TRUE(processUntil([&] { return QApplication::focusWidget() == view(0); }));
+        const int zoom = box->currentIndex();
+        const bool autoPage = panel->CheckAutoPage->isChecked(), annotations = panel->AnnotView->isChecked();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(box->currentIndex(), zoom);
+        EXPECT_EQ(panel->CheckAutoPage->isChecked(), autoPage);
+        EXPECT_EQ(panel->AnnotView->isChecked(), annotations);
+        EXPECT_TRUE(view(0)->PageIndex() > 0 || view(0)->VertScrollPosition() > 0);
+    }
+    EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smFitWidth);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Reader, GroupsThatDoNotFitWaitInTheMenuLeastNeededFirstAndWorkFromThere) {
@@ -1379,6 +1474,7 @@ TEST_F(Reader, EveryReaderKeyDoesWhatItsTooltipSays) {
         return [widget] { EXPECT_TRUE(widget()->hasFocus()); };
     };
     std::function<QWidget *()> page = [&] { return static_cast<QWidget *>(view(0)); };
+    double widthZoom = 0;
     std::function<QWidget *()> searchBox = [&] { return static_cast<QWidget *>(panel->edSearch); };
     struct Case {
         const char *label;
@@ -1409,14 +1505,21 @@ TEST_F(Reader, EveryReaderKeyDoesWhatItsTooltipSays) {
         {"Ctrl+End to the last page", page, Qt::Key_End, Qt::ControlModifier, onPage(3),
          [&] { EXPECT_EQ(view(0)->PageIndex(), view(0)->GetPageCount() - 1); }},
         {"Ctrl+Home to the first page", page, Qt::Key_Home, Qt::ControlModifier, onPage(3), expectPage(0)},
-        {"Ctrl+Plus zooms in", page, Qt::Key_Plus, Qt::ControlModifier, [&] { zoom(2); }, expectZoom(3, 200)},
-        {"Ctrl+Plus stops at the largest", page, Qt::Key_Plus, Qt::ControlModifier, [] {},
-         expectZoom(3, 200)},
-        {"Ctrl+Minus zooms out", page, Qt::Key_Minus, Qt::ControlModifier, [] {}, expectZoom(2, 100)},
-        {"Ctrl+Minus again, the width", page, Qt::Key_Minus, Qt::ControlModifier, [] {},
+        {"Ctrl+Plus zooms in", page, Qt::Key_Plus, Qt::ControlModifier, [&] { zoom(2); }, expectZoom(7, 125)},
+        {"Ctrl+Plus stops at the largest", page, Qt::Key_Plus, Qt::ControlModifier, [&] { zoom(10); },
+         expectZoom(10, 400)},
+        {"Ctrl+Minus zooms out", page, Qt::Key_Minus, Qt::ControlModifier, [] {}, expectZoom(9, 300)},
+        {"Ctrl+Minus from the width, the step below the width's zoom", page, Qt::Key_Minus,
+         Qt::ControlModifier,
          [&] {
-             expectZoom(1, 0)();
-             EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smFitWidth);
+             zoom(1);
+             widthZoom = view(0)->ShownZoomPercentage();
+         },
+         [&] {
+             EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smZoom);
+             EXPECT_LT(view(0)->ZoomPercentage(), widthZoom);
+             for (int percent : {50, 75, 100, 125, 150, 200, 300, 400})
+                 EXPECT_FALSE(percent > view(0)->ZoomPercentage() && percent < widthZoom) << percent;
          }},
         {"Ctrl+0 back to 100%", page, Qt::Key_0, Qt::ControlModifier, [] {}, expectZoom(2, 100)},
         {"Ctrl+F to the search box", page, Qt::Key_F, Qt::ControlModifier, [] {}, expectFocus(searchBox)},
