@@ -93,7 +93,9 @@ public:
     TPdfPageRenderOptions DrawOptions() const { return FDrawOptions; }
     void SetDrawOptions(TPdfPageRenderOptions Value);
     bool AllowUserTextSelection() const { return FAllowUserTextSelection; }
-    void SetAllowUserTextSelection(bool Value) { FAllowUserTextSelection = Value; }
+    // Switched off, it also ends a selection drag in progress (its release is no longer the control's), so
+    // that switching it on later starts no selection before the next press.
+    void SetAllowUserTextSelection(bool Value);
     bool AllowUserPageChange() const { return FAllowUserPageChange; }
     void SetAllowUserPageChange(bool Value) { FAllowUserPageChange = Value; }
     bool BufferedPageDraw() const { return FBufferedPageDraw; }

@@ -2,6 +2,7 @@
 // screen, leaving a tool, undo), and the keys on a book view that turn pages besides the view's own.
 #include "pdfview/PdfControl.h"
 #include "reader/ReaderController.h"
+#include "reader/ReaderFullScreen.h"
 #include "reader/ReaderPanel.h"
 #include "reader/ZoomList.h"
 
@@ -23,6 +24,7 @@ bool atEnd(const QScrollBar *bar, bool shown, bool forward) {
 } // namespace
 
 void TReaderController::connectKeys() {
+    fullScreen = new ReaderFullScreen(panel, window, this);
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { focusSearch(); }},
         {QKeySequence(Qt::Key_F3), [this] { btnSearchNextClick(); }},
@@ -33,6 +35,7 @@ void TReaderController::connectKeys() {
         {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomStep(0); }},
         {QKeySequence(Qt::CTRL | Qt::Key_G),
          [this] {
+             fullScreen->showToolbar();
              panel.edPage->setFocus(Qt::ShortcutFocusReason);
              panel.edPage->selectAll();
          }},
@@ -40,11 +43,7 @@ void TReaderController::connectKeys() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { goToNextTab(-1); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { goToNextTab(-1); }},
         {QKeySequence(Qt::Key_F9), [this] { panel.btnSidePanel->click(); }},
-        {QKeySequence(Qt::Key_F11),
-         [this] {
-             QWidget *window = panel.window();
-             window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
-         }},
+        {QKeySequence(Qt::Key_F11), [this] { fullScreen->toggle(); }},
         {QKeySequence(Qt::Key_Escape), [this] { leaveToolOrSearch(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoAnnotation(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoAnnotation(); }},
@@ -117,18 +116,17 @@ void TReaderController::zoomStep(int step) {
 void TReaderController::focusSearch() {
     if (!activeView())
         return;
+    fullScreen->showToolbar();
     panel.edSearch->setFocus(Qt::ShortcutFocusReason);
     panel.edSearch->selectAll();
 }
 
 // Escape: out of the search box (or the page box) back to the page; else the annotation tool that is on
-// is switched off, as a press on its button does.
+// is switched off, as a press on its button does; else full screen ends.
 void TReaderController::leaveToolOrSearch() {
     TPdfControl *view = activeView();
     const TReaderSettings *settings = activeSettings();
-    if (!view || !settings)
-        return;
-    if (panel.edSearch->hasFocus() || panel.edPage->hasFocus()) {
+    if (view && (panel.edSearch->hasFocus() || panel.edPage->hasFocus())) {
         view->setFocus(Qt::ShortcutFocusReason);
         return;
     }
@@ -141,10 +139,11 @@ void TReaderController::leaveToolOrSearch() {
         {&TReaderSettings::CurrentAnnotDeleteState, panel.btnAnnotDelete},
     };
     for (const auto &[flag, button] : tools)
-        if (settings->*flag) {
+        if (view && settings && settings->*flag) {
             button->click();
             return;
         }
+    fullScreen->leave();
 }
 
 bool TReaderController::eventFilter(QObject *watched, QEvent *event) {

@@ -709,6 +709,27 @@ TEST_F(PdfControlTest, WithSelectionOffTheMouseChangesNeitherSelectionNorCursor)
     EXPECT_EQ(downs, 3) << "the host still hears every press";
 }
 
+// A host that switches selection off in its mouse-up (a highlight tool used once) ends the drag: switched on
+// again later, the pointer merely passing over the text selects nothing.
+TEST_F(PdfControlTest, SwitchingSelectionOffEndsTheDragInProgress) {
+    load(makeFixturePdf(textPages()));
+    control->SetScaleMode(TPdfControlScaleMode::smZoom);
+    control->OnMouseUp = [](TPdfControl *sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        sender->SetAllowUserTextSelection(false);
+        sender->ClearSelection();
+    };
+    const int hello = indexOf(QStringLiteral("Hello")), world = indexOf(QStringLiteral("world"));
+    press(centreOfChar(hello) - QPoint(2, 0));
+    drag(centreOfChar(hello + 4));
+    release(centreOfChar(hello + 4));
+    ASSERT_FALSE(control->SelectionActive());
+    control->OnMouseUp = nullptr;
+    control->SetAllowUserTextSelection(true);
+    hover(centreOfChar(world + 4));
+    EXPECT_FALSE(control->SelectionActive());
+    EXPECT_EQ(control->GetSelLength(), 0);
+}
+
 TEST_F(PdfControlTest, DraggingBelowTheControlScrollsOnTheTimer) {
     load(makeFixturePdf(textPages()));
     control->resize(900, 600);
