@@ -16,6 +16,13 @@
 namespace {
 enum class Selection { On, Off, Unchanged };
 using Flag = bool TReaderSettings::*;
+
+// Text can no longer be selected, and what was selected (the text a highlight took, or a passage picked for
+// copying) goes with it: a selection the member cannot change or clear by clicking never stays on the page.
+void disallowSelection(TPdfControl &view) {
+    view.SetAllowUserTextSelection(false);
+    view.ClearSelection();
+}
 } // namespace
 
 struct TAnnotationTools::Tool {
@@ -115,7 +122,7 @@ void TAnnotationTools::switchTool(const Tool &tool, TReaderSettings &settings, T
     showToolIndicator(tool.button, on);
     if (!on) {
         if (tool.offClearsSelection)
-            view.SetAllowUserTextSelection(false);
+            disallowSelection(view);
         return;
     }
     for (Flag off : tool.switchesOff) {
@@ -124,8 +131,10 @@ void TAnnotationTools::switchTool(const Tool &tool, TReaderSettings &settings, T
             if (other.flag == off)
                 showToolIndicator(other.button, false);
     }
-    if (tool.selection != Selection::Unchanged)
-        view.SetAllowUserTextSelection(tool.selection == Selection::On);
+    if (tool.selection == Selection::On)
+        view.SetAllowUserTextSelection(true);
+    else if (tool.selection == Selection::Off)
+        disallowSelection(view);
     if (tool.makesVisible)
         showAnnotations(settings, view);
 }

@@ -2,6 +2,8 @@
 
 #include "pdf/PdfiumCore.h"
 
+#include <algorithm>
+
 namespace {
 
 QString bookmarkTitle(FPDF_BOOKMARK bookmark) {
@@ -29,19 +31,43 @@ BookOutline readLevel(FPDF_DOCUMENT document, FPDF_BOOKMARK parent, int depth) {
     return level;
 }
 
-// Walks the entries in reading order, keeping the path of the best one for `pageIndex` in `best`.
-void findPage(const BookOutline &level, int pageIndex, std::vector<int> &path, std::vector<int> &best,
-              int &bestPage) {
+// Walks the entries in reading order, keeping the path of the last one going to the furthest page before
+// `pageIndex` in `best`.
+void findBefore(const BookOutline &level, int pageIndex, std::vector<int> &path, std::vector<int> &best,
+                int &bestPage) {
     for (std::size_t i = 0; i < level.size(); ++i) {
         path.push_back(int(i));
         const int page = level[i].pageIndex;
-        if (page >= 0 && page <= pageIndex && page >= bestPage) {
+        if (page >= 0 && page < pageIndex && page >= bestPage) {
             best = path;
             bestPage = page;
         }
-        findPage(level[i].children, pageIndex, path, best, bestPage);
+        findBefore(level[i].children, pageIndex, path, best, bestPage);
         path.pop_back();
     }
+}
+
+// The first entry in reading order going to `pageIndex` itself, then down through its first child going
+// there too; false when none goes there.
+bool findStartingOn(const BookOutline &level, int pageIndex, std::vector<int> &path) {
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        path.push_back(int(i));
+        if (level[i].pageIndex == pageIndex) {
+            for (const BookOutline *children = &level[i].children;;) {
+                const auto child =
+                    std::find_if(children->begin(), children->end(),
+                                 [pageIndex](const OutlineEntry &e) { return e.pageIndex == pageIndex; });
+                if (child == children->end())
+                    return true;
+                path.push_back(int(child - children->begin()));
+                children = &child->children;
+            }
+        }
+        if (findStartingOn(level[i].children, pageIndex, path))
+            return true;
+        path.pop_back();
+    }
+    return false;
 }
 
 } // namespace
@@ -55,7 +81,9 @@ BookOutline readOutline(const TPdfDocument &document) {
 
 std::vector<int> outlinePathOfPage(const BookOutline &outline, int pageIndex) {
     std::vector<int> path, best;
+    if (pageIndex >= 0 && findStartingOn(outline, pageIndex, path))
+        return path;
     int bestPage = 0;
-    findPage(outline, pageIndex, path, best, bestPage);
+    findBefore(outline, pageIndex, path, best, bestPage);
     return best;
 }

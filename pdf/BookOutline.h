@@ -21,7 +21,8 @@ using BookOutline = std::vector<OutlineEntry>;
 BookOutline readOutline(const TPdfDocument &document);
 inline constexpr int OutlineDepthLimit = 32;
 
-// The entry that marks page `pageIndex`: of the entries going to that page or one before it, the one going
-// furthest, and of several going there the last in reading order (a section rather than its chapter).
-// Answered as the child index at each level from the top; empty when no entry goes that far.
+// The entry that marks page `pageIndex`: on a page entries go to, the first of them in reading order, or its
+// first child going there too (a section rather than its chapter), and so on down; on any other page, the
+// entry read last of those going to the furthest page before it. Answered as the child index at each level
+// from the top; empty when no entry goes that far.
 std::vector<int> outlinePathOfPage(const BookOutline &outline, int pageIndex);

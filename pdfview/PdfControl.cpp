@@ -280,6 +280,17 @@ QColor TPdfControl::EffectivePageColor() const {
 
 // ----------------------------------------------------------------------------------------------- layout
 
+double TPdfControl::ShownZoomPercentage() const {
+    TPdfPage *page = GetCurrentPage();
+    if (FScaleMode == TPdfControlScaleMode::smZoom || !page || page->Width() <= 0 || page->Height() <= 0)
+        return FZoomPercentage;
+    // A quarter turn swaps the page's sides and the resolutions, as the layout does.
+    const bool quarterTurn = FRotation == pr90Clockwise || FRotation == pr90CounterClockwide;
+    const double shownHeight = quarterTurn ? page->Width() : page->Height();
+    const double dpi = quarterTurn ? logicalDpiX() : logicalDpiY();
+    return FDrawHeight / (shownHeight / 72 * dpi) * 100;
+}
+
 QRect TPdfControl::ClientRect() const {
     return QRect(0, 0, FLayout.ClientWidth, FLayout.ClientHeight);
 }

@@ -81,6 +81,9 @@ public:
     void SetScaleMode(TPdfControlScaleMode Value);
     int ZoomPercentage() const { return FZoomPercentage; }
     void SetZoomPercentage(int Value);
+    // The zoom the page is drawn at in any scale mode: in the fit modes, its drawn size against its size
+    // at 100 percent; ZoomPercentage without a valid page.
+    double ShownZoomPercentage() const;
     TColor PageColor() const { return FPageColor; }
     void SetPageColor(TColor Value);
     TColor Color() const { return FColor; } // the margin around the page
@@ -90,7 +93,9 @@ public:
     TPdfPageRenderOptions DrawOptions() const { return FDrawOptions; }
     void SetDrawOptions(TPdfPageRenderOptions Value);
     bool AllowUserTextSelection() const { return FAllowUserTextSelection; }
-    void SetAllowUserTextSelection(bool Value) { FAllowUserTextSelection = Value; }
+    // Switched off, it also ends a selection drag in progress (its release is no longer the control's), so
+    // that switching it on later starts no selection before the next press.
+    void SetAllowUserTextSelection(bool Value);
     bool AllowUserPageChange() const { return FAllowUserPageChange; }
     void SetAllowUserPageChange(bool Value) { FAllowUserPageChange = Value; }
     bool BufferedPageDraw() const { return FBufferedPageDraw; }

@@ -76,6 +76,14 @@ void TPdfControl::SetSelection(bool Active, int StartIndex, int StopIndex) {
     InvalidateDifference(before, SelectionRects());
 }
 
+void TPdfControl::SetAllowUserTextSelection(bool Value) {
+    FAllowUserTextSelection = Value;
+    if (Value)
+        return;
+    FMousePressed = false;
+    StopScrollTimer();
+}
+
 void TPdfControl::ClearSelection() {
     SetSelection(false, -1, -1);
 }

@@ -50,7 +50,11 @@ BookSidePanel::BookSidePanel(QWidget *parent) : QWidget(parent) {
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
     layout->addWidget(split);
-    setFixedWidth(ThumbnailStrip::thumbnailBox().width() + 120);
+    // Never narrower than a thumbnail; wider for long outline titles as the member drags it.
+    setMinimumWidth(ThumbnailStrip::thumbnailBox().width() + 40);
+    // A click on an entry or a thumbnail leaves the keyboard with the page; Tab still reaches both.
+    outlineTree->setFocusPolicy(Qt::TabFocus);
+    thumbnailStrip->setFocusPolicy(Qt::TabFocus);
 
     const auto choose = [this](QTreeWidgetItem *item) {
         const int page = item->data(0, PageRole).toInt();
@@ -60,6 +64,10 @@ BookSidePanel::BookSidePanel(QWidget *parent) : QWidget(parent) {
     connect(outlineTree, &QTreeWidget::itemClicked, this, choose);
     connect(outlineTree, &QTreeWidget::itemActivated, this, choose);
     connect(thumbnailStrip, &ThumbnailStrip::pageChosen, this, &BookSidePanel::pageChosen);
+}
+
+QSize BookSidePanel::sizeHint() const {
+    return {ThumbnailStrip::thumbnailBox().width() + 120, QWidget::sizeHint().height()};
 }
 
 std::shared_ptr<SidePanelBook> BookSidePanel::makeBook(const TPdfDocument &document, QByteArray bytes) {

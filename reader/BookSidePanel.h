@@ -49,6 +49,8 @@ public:
 
     QTreeWidget *outlineTree;
     ThumbnailStrip *thumbnailStrip;
+    // The width the panel starts with, before the member widens or narrows it.
+    QSize sizeHint() const override;
 
 signals:
     void pageChosen(int pageIndex);

@@ -11,8 +11,30 @@
 
 namespace {
 // PageRefused: the walk met a page the engine refuses; the view turns to it and reports it as any page
-// it reaches.
-enum SearchMessage { PageFound = 1, PageRefused = 2, NothingFound = 3, SearchFailed = 13 };
+// it reaches. FoundBeyondEnd and RefusedBeyondEnd: nothing lay ahead, but the walk on from the other end
+// of the book towards the page shown found (or met a refused) page.
+enum SearchMessage {
+    PageFound = 1,
+    PageRefused = 2,
+    NothingFound = 3,
+    FoundBeyondEnd = 4,
+    RefusedBeyondEnd = 5,
+    SearchFailed = 13
+};
+
+// The message of a walk's outcome; NothingFound when it found nothing, -1 when it was cancelled.
+int messageOf(const BookSearchOutcome &outcome, bool beyondEnd) {
+    switch (outcome.result) {
+    case BookSearchResult::Found:
+        return beyondEnd ? FoundBeyondEnd : PageFound;
+    case BookSearchResult::Refused:
+        return beyondEnd ? RefusedBeyondEnd : PageRefused;
+    case BookSearchResult::Cancelled:
+        return -1;
+    default:
+        return NothingFound;
+    }
+}
 } // namespace
 
 void TReaderController::btnSearchNextClick() {
@@ -37,11 +59,12 @@ void TReaderController::edSearchChange() {
 // The view's document stays open while the task reads it: a page is freed only after its search has
 // ended (see stopSearchOn).
 void TReaderController::startSearch(int direction) {
-    startSearchWalk({panel.edSearch->text(), direction, false});
+    startSearchWalk({panel.edSearch->text(), direction});
 }
 
-// A walk forward or backward from the page shown, or, when the member asked for it after the first walk
-// found nothing, from the other end of the book back to the page shown.
+// A walk forward or backward from the page shown; when nothing lies that way, on from the other end of the
+// book back to the page shown, so that the member hears either where the phrase is or that the book has
+// it nowhere.
 void TReaderController::startSearchWalk(const SearchWalk &walk) {
     TPdfControl *view = activeView();
     TReaderSettings *settings = settingsOf(activeSheet());
@@ -59,17 +82,18 @@ void TReaderController::startSearchWalk(const SearchWalk &walk) {
         [&document, text, walk, fromPage](TaskContext &task) {
             try {
                 const auto cancelled = [&task] { return task.terminated(); };
-                const BookSearchOutcome outcome =
-                    walk.fromOtherEnd
-                        ? searchBookFromOtherEnd(document, *text, walk.keyword, fromPage, walk.direction,
-                                                 cancelled)
-                        : searchBook(document, *text, walk.keyword, fromPage, walk.direction, cancelled);
-                if (outcome.result == BookSearchResult::Found)
-                    task.postMessage(PageFound, QString::number(outcome.page));
-                else if (outcome.result == BookSearchResult::Refused)
-                    task.postMessage(PageRefused, QString::number(outcome.page));
-                else if (outcome.result != BookSearchResult::Cancelled)
+                BookSearchOutcome outcome =
+                    searchBook(document, *text, walk.keyword, fromPage, walk.direction, cancelled);
+                int message = messageOf(outcome, false);
+                if (message == NothingFound) {
+                    outcome = searchBookFromOtherEnd(document, *text, walk.keyword, fromPage, walk.direction,
+                                                     cancelled);
+                    message = messageOf(outcome, true);
+                }
+                if (message == NothingFound)
                     task.postMessage(NothingFound, QStringLiteral("Tidak Ditemukan"));
+                else if (message > 0)
+                    task.postMessage(message, QString::number(outcome.page));
             } catch (const std::exception &error) {
                 task.postMessage(SearchFailed, QStringLiteral("Error Exception #1338 : ") +
                                                    QString::fromUtf8(error.what()));
@@ -95,7 +119,14 @@ void TReaderController::SearchWorkerMessage(int code, const QString &text, const
         view->SetPageIndex(text.toInt());
         break;
     case NothingFound:
-        nothingFound(text, *view, walk);
+        nothingAhead(*view, walk, -1, false);
+        messageBoxes().show(MsgKind::Information,
+                            QStringLiteral("%1. \"%2\" tidak ada di buku ini.").arg(text, walk.keyword),
+                            MsgButtons::Ok);
+        break;
+    case FoundBeyondEnd:
+    case RefusedBeyondEnd:
+        nothingAhead(*view, walk, text.toInt(), code == FoundBeyondEnd);
         break;
     case SearchFailed:
         messageBoxes().show(MsgKind::Error, text, MsgButtons::Ok);
@@ -105,27 +136,22 @@ void TReaderController::SearchWorkerMessage(int code, const QString &text, const
     }
 }
 
-// Nothing lies ahead: the marks of another phrase go, and the member may go on from the other end of the
-// book. The question waits for the member, so the walk from the other end starts once this task has ended.
-void TReaderController::nothingFound(const QString &text, TPdfControl &view, const SearchWalk &walk) {
+// Nothing lies ahead: the marks of another phrase go. When the phrase lies on `page` (from the other end of
+// the book; -1: nowhere), the member may go on there; a refused page (`found` false) is turned to as any.
+void TReaderController::nothingAhead(TPdfControl &view, const SearchWalk &walk, int page, bool found) {
     if (view.HighlightedText().compare(walk.keyword, Qt::CaseInsensitive) != 0)
         view.ClearHighlightText();
-    if (walk.fromOtherEnd) {
-        messageBoxes().show(MsgKind::Information, text, MsgButtons::Ok);
+    if (page < 0)
         return;
-    }
-    const QString question = walk.direction == 1 ? QStringLiteral("%1. Lanjutkan pencarian dari awal buku?")
-                                                 : QStringLiteral("%1. Lanjutkan pencarian dari akhir buku?");
-    if (messageBoxes().show(MsgKind::Confirmation, question.arg(text), MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
+    const QString question = walk.direction == 1
+                                 ? QStringLiteral("Tidak Ditemukan. Lanjutkan pencarian dari awal buku?")
+                                 : QStringLiteral("Tidak Ditemukan. Lanjutkan pencarian dari akhir buku?");
     QPointer<TPdfControl> target(&view);
-    QMetaObject::invokeMethod(
-        this,
-        [this, target, walk] {
-            if (target && target == activeView())
-                startSearchWalk({walk.keyword, walk.direction, true});
-        },
-        Qt::QueuedConnection);
+    if (messageBoxes().show(MsgKind::Confirmation, question, MsgButtons::YesNo) != MsgAnswer::Yes || !target)
+        return;
+    target->SetPageIndex(page);
+    if (found)
+        target->HightlightText(walk.keyword, BookSearchMatchCase, BookSearchWholeWord);
 }
 
 void TReaderController::stopSearchOn(const TPdfControl *view) {

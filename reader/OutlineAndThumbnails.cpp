@@ -24,8 +24,10 @@ void TReaderController::showSidePanel() {
     panel.sidePanel->showBook(shown ? settings->SidePanel.get() : nullptr, shown ? view->PageIndex() : -1);
 }
 
+// The keyboard goes with the page chosen: Page Down then moves the page, not the thumbnail mark.
 void TReaderController::sidePanelPageChosen(int pageIndex) {
     TPdfControl *view = activeView();
     if (view && pageIndex >= 0 && pageIndex < view->GetPageCount())
         view->SetPageIndex(pageIndex);
+    focusPage();
 }

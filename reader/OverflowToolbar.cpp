@@ -16,7 +16,11 @@
 #include <algorithm>
 
 namespace {
+// The width a layout gives the widget when shown, also while it is hidden: a layout counts a hidden widget
+// as empty, and the "more" button is hidden until a group first leaves the row.
 int hintedWidth(QWidget *widget) {
+    if (widget->isHidden())
+        return widget->sizeHint().expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize()).width();
     return QWidgetItem(widget).sizeHint().width();
 }
 } // namespace

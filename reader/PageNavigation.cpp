@@ -6,6 +6,7 @@
 #include "reader/BookSidePanel.h"
 #include "reader/ReaderController.h"
 #include "reader/ReaderPanel.h"
+#include "reader/ZoomList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,25 +17,6 @@ namespace {
 
 void showFailure(const char *prefix, const std::exception &error) {
     showError(QString::fromLatin1(prefix) + QString::fromUtf8(error.what()));
-}
-
-// The view settings of the zoom list's items, in order; false for an index outside the list.
-bool applyZoom(TPdfControl &view, int index) {
-    switch (index) {
-    case 0:
-        view.SetScaleMode(TPdfControlScaleMode::smFitAuto);
-        return true;
-    case 1:
-        view.SetScaleMode(TPdfControlScaleMode::smFitWidth);
-        return true;
-    case 2:
-    case 3:
-        view.SetScaleMode(TPdfControlScaleMode::smZoom);
-        view.SetZoomPercentage(index == 2 ? 100 : 200);
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -103,7 +85,7 @@ void TReaderController::cmbZoomChange() {
     if (!view || !settings)
         return;
     const int index = panel.cmbZoom->currentIndex();
-    if (applyZoom(*view, index))
+    if (applyZoomItem(*view, index))
         settings->CurrentZoomIndex = index;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class ReaderFullScreen;
 class ReaderPanel;
 class ReadingActivity;
 class ReaderViewHandlers;
@@ -90,6 +91,10 @@ public:
     void zoomStep(int step);
     void focusSearch();
     void leaveToolOrSearch();
+    // Reading on the whole screen, which F11 enters and leaves and Escape leaves.
+    ReaderFullScreen &fullScreenMode() { return *fullScreen; }
+    // The keyboard goes to the page in front (after a choice in the toolbar or the side panel).
+    void focusPage();
 
     // ---- Undo and redo of annotation changes (AnnotationUndo.cpp) ----
     // After the member changed the annotations of the page `sheet`: the change can be undone.
@@ -235,13 +240,12 @@ private:
     struct SearchWalk {
         QString keyword;
         int direction = 1; // 1 next, 0 previous
-        bool fromOtherEnd = false;
     };
     void startSearch(int direction);
     void startSearchWalk(const SearchWalk &walk);
     void SearchWorkerMessage(int code, const QString &text, const QPointer<TPdfControl> &view,
                              const SearchWalk &walk);
-    void nothingFound(const QString &text, TPdfControl &view, const SearchWalk &walk);
+    void nothingAhead(TPdfControl &view, const SearchWalk &walk, int page, bool found);
     // Ends a search that reads `view`'s document before the view goes.
     void stopSearchOn(const TPdfControl *view);
     void restoreToolbar(const TReaderSettings &settings, TPdfControl &view);
@@ -263,4 +267,5 @@ private:
     QTimer pendingWrite; // writes the changed documents to disk, once per burst of changes
     // Keys, the wheel and clicks on the reader count as reading the book in front.
     std::unique_ptr<ReadingActivity> activity;
+    ReaderFullScreen *fullScreen = nullptr; // F11
 };

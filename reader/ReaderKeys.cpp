@@ -2,8 +2,11 @@
 // screen, leaving a tool, undo), and the keys on a book view that turn pages besides the view's own.
 #include "pdfview/PdfControl.h"
 #include "reader/ReaderController.h"
+#include "reader/ReaderFullScreen.h"
 #include "reader/ReaderPanel.h"
+#include "reader/ZoomList.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,8 +14,6 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -23,6 +24,7 @@ bool atEnd(const QScrollBar *bar, bool shown, bool forward) {
 } // namespace
 
 void TReaderController::connectKeys() {
+    fullScreen = new ReaderFullScreen(panel, window, this);
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { focusSearch(); }},
         {QKeySequence(Qt::Key_F3), [this] { btnSearchNextClick(); }},
@@ -33,6 +35,7 @@ void TReaderController::connectKeys() {
         {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomStep(0); }},
         {QKeySequence(Qt::CTRL | Qt::Key_G),
          [this] {
+             fullScreen->showToolbar();
              panel.edPage->setFocus(Qt::ShortcutFocusReason);
              panel.edPage->selectAll();
          }},
@@ -40,11 +43,7 @@ void TReaderController::connectKeys() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { goToNextTab(-1); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { goToNextTab(-1); }},
         {QKeySequence(Qt::Key_F9), [this] { panel.btnSidePanel->click(); }},
-        {QKeySequence(Qt::Key_F11),
-         [this] {
-             QWidget *window = panel.window();
-             window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
-         }},
+        {QKeySequence(Qt::Key_F11), [this] { fullScreen->toggle(); }},
         {QKeySequence(Qt::Key_Escape), [this] { leaveToolOrSearch(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoAnnotation(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoAnnotation(); }},
@@ -56,6 +55,16 @@ void TReaderController::connectKeys() {
         connect(shortcut, &QShortcut::activated, this, action);
     }
     panel.edSearch->installEventFilter(this);
+    // A choice in a list or box of the toolbar leaves the keys to the page: Page Down turns it, rather than
+    // changing the zoom.
+    connect(panel.cmbZoom, &QComboBox::activated, this, &TReaderController::focusPage);
+    for (QCheckBox *box : {panel.CheckAutoPage, panel.AnnotView})
+        connect(box, &QCheckBox::clicked, this, &TReaderController::focusPage);
+}
+
+void TReaderController::focusPage() {
+    if (TPdfControl *view = activeView())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void TReaderController::PDFViewKeyDown(TPdfControl *sender, int &key, Qt::KeyboardModifiers shift) {
@@ -90,31 +99,34 @@ void TReaderController::goToNextTab(int step) {
     }
 }
 
-// One item along the zoom list, whose items run from the smallest page to the largest ("Default", the
-// whole page; "Fith Width"; "100%"; "200%"), or back to "100%" for step 0, as choosing the item does.
+// Ctrl+Plus and Ctrl+Minus: the zoom step above or below the zoom the page is shown at, whatever the item
+// chosen before (a fit mode too); at either end the zoom stays. Ctrl+0: back to "100%". Each is as choosing
+// the item in the list.
 void TReaderController::zoomStep(int step) {
-    if (!activeView())
+    TPdfControl *view = activeView();
+    if (!view)
         return;
-    const int last = panel.cmbZoom->count() - 1;
-    panel.cmbZoom->setCurrentIndex(step == 0 ? 2 : std::clamp(panel.cmbZoom->currentIndex() + step, 0, last));
+    const int index = step == 0 ? 2 : nextZoomStep(*view, step);
+    if (index < 0)
+        return;
+    panel.cmbZoom->setCurrentIndex(index);
     cmbZoomChange();
 }
 
 void TReaderController::focusSearch() {
     if (!activeView())
         return;
+    fullScreen->showToolbar();
     panel.edSearch->setFocus(Qt::ShortcutFocusReason);
     panel.edSearch->selectAll();
 }
 
 // Escape: out of the search box (or the page box) back to the page; else the annotation tool that is on
-// is switched off, as a press on its button does.
+// is switched off, as a press on its button does; else full screen ends.
 void TReaderController::leaveToolOrSearch() {
     TPdfControl *view = activeView();
     const TReaderSettings *settings = activeSettings();
-    if (!view || !settings)
-        return;
-    if (panel.edSearch->hasFocus() || panel.edPage->hasFocus()) {
+    if (view && (panel.edSearch->hasFocus() || panel.edPage->hasFocus())) {
         view->setFocus(Qt::ShortcutFocusReason);
         return;
     }
@@ -127,10 +139,11 @@ void TReaderController::leaveToolOrSearch() {
         {&TReaderSettings::CurrentAnnotDeleteState, panel.btnAnnotDelete},
     };
     for (const auto &[flag, button] : tools)
-        if (settings->*flag) {
+        if (view && settings && settings->*flag) {
             button->click();
             return;
         }
+    fullScreen->leave();
 }
 
 bool TReaderController::eventFilter(QObject *watched, QEvent *event) {

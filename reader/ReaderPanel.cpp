@@ -2,6 +2,7 @@
 
 #include "reader/BookSidePanel.h"
 #include "reader/OverflowToolbar.h"
+#include "reader/ZoomList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -68,17 +70,44 @@ ReaderPanel::ReaderPanel(QWidget *parent) : QWidget(parent) {
     lblNoBook->setAlignment(Qt::AlignCenter);
     lblNoBook->setAutoFillBackground(true);
     lblNoBook->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored); // the toolbar sets the width
-    auto *pages = new QGridLayout;
+    auto *pageArea = new QWidget(this);
+    auto *pages = new QGridLayout(pageArea);
+    pages->setContentsMargins(0, 0, 0, 0);
     pages->addWidget(PageControl1, 0, 0);
     pages->addWidget(lblNoBook, 0, 0);
-    sidePanel = new BookSidePanel(this);
-    auto *middle = new QHBoxLayout;
-    middle->setSpacing(0);
-    middle->addWidget(sidePanel);
-    middle->addLayout(pages, 1);
-    layout->addLayout(middle, 1);
+    // The side panel keeps the width the member drags it to, whatever the window's size, while it is
+    // hidden and for every book.
+    sideSplitter = new QSplitter(Qt::Horizontal, this);
+    sideSplitter->setObjectName(QStringLiteral("sideSplitter"));
+    sideSplitter->setChildrenCollapsible(false);
+    sidePanel = new BookSidePanel(sideSplitter);
+    sideSplitter->addWidget(sidePanel);
+    sideSplitter->addWidget(pageArea);
+    sideSplitter->setStretchFactor(0, 0);
+    sideSplitter->setStretchFactor(1, 1);
+    sideSplitter->setSizes({sidePanel->sizeHint().width(), 1});
+    layout->addWidget(sideSplitter, 1);
     layout->addWidget(buildStatusLine());
     showBookOpen(false);
+}
+
+void ReaderPanel::setToolbarOverPages(bool over) {
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    const bool inColumn = column->indexOf(PanelToolbar) >= 0;
+    if (over && inColumn) {
+        column->removeWidget(PanelToolbar);
+        PanelToolbar->hide();
+        PanelToolbar->setGeometry(0, 0, width(), PanelToolbar->height());
+    } else if (!over && !inColumn) {
+        column->insertWidget(0, PanelToolbar);
+        PanelToolbar->show();
+    }
+}
+
+void ReaderPanel::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (layout()->indexOf(PanelToolbar) < 0)
+        PanelToolbar->setGeometry(0, 0, width(), PanelToolbar->height());
 }
 
 QWidget *ReaderPanel::buildStatusLine() {
@@ -103,10 +132,10 @@ QWidget *ReaderPanel::buildStatusLine() {
 }
 
 std::vector<QWidget *> ReaderPanel::bookControls() const {
-    return {btnReturn,    btnSidePanel, btnInfo,       cmbZoom,        CheckAutoPage,    btnPrevious,
-            edPage,       btnNext,      btnTextSelect, AnnotView,      btnAnnotSettings, btnAnnotHighlight,
-            btnAnnotRect, btnAnnotPen,  btnAnnotText,  btnAnnotDelete, edSearch,         btnSearchPrevious,
-            btnSearchNext};
+    return {btnReturn,         btnSidePanel, btnInfo,     btnExportNotes, cmbZoom,        CheckAutoPage,
+            btnPrevious,       edPage,       btnNext,     btnTextSelect,  AnnotView,      btnAnnotSettings,
+            btnAnnotHighlight, btnAnnotRect, btnAnnotPen, btnAnnotText,   btnAnnotDelete, edSearch,
+            btnSearchPrevious, btnSearchNext};
 }
 
 void ReaderPanel::showBookOpen(bool open) {
@@ -156,9 +185,11 @@ QWidget *ReaderPanel::buildToolbar() {
     toolbar->setAutoFillBackground(true);
     QPalette colours = toolbar->palette();
     colours.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0)); // silver
-    // The style's disabled text is about as light as silver; with no book open the labels stay legible.
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    // The style's disabled text is about as light as silver; with no book open the labels stay legible,
+    // while the glyphs and captions of the buttons, which then do nothing, are clearly greyed.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
         colours.setColor(QPalette::Disabled, role, QColor(0x70, 0x70, 0x70));
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x98, 0x98, 0x98));
     toolbar->setPalette(colours);
     btnMore = toolbar->moreButton();
     btnMore->setAccessibleName(btnMore->toolTip());
@@ -172,8 +203,7 @@ QWidget *ReaderPanel::buildToolbar() {
     btnExportNotes = toolButton(toolbar, QStringLiteral("Ekspor Catatan"),
                                 QStringLiteral("Simpan Anotasi dan Teks Yang Disalin ke Berkas"));
     cmbZoom = new QComboBox(toolbar);
-    cmbZoom->addItems({QStringLiteral("Default"), QStringLiteral("Fith Width"), QStringLiteral("100%"),
-                       QStringLiteral("200%")});
+    fillZoomBox(*cmbZoom);
     describe(cmbZoom, QStringLiteral("Ubah Perbesaran Halaman"),
              QStringLiteral("Ctrl+Plus / Ctrl+Minus / Ctrl+0"));
     CheckAutoPage = new QCheckBox(QStringLiteral("Otomatis"), toolbar);
@@ -215,6 +245,9 @@ QWidget *ReaderPanel::buildToolbar() {
     btnSearchNext = toolButton(toolbar, QStringLiteral(">"), QStringLiteral("Cari Ke Halaman Selanjutnya"),
                                QStringLiteral("F3"));
 
+    // A click on a list or box does not take the keyboard from the page; Tab still reaches them.
+    for (QWidget *choice : std::initializer_list<QWidget *>{cmbZoom, CheckAutoPage, AnnotView})
+        choice->setFocusPolicy(Qt::TabFocus);
     toolbar->layout()->setContentsMargins(4, 2, 4, 2);
     toolbar->addWidget(group(toolbar, QStringLiteral("Selesai Baca"), {btnReturn}));
     QGroupBox *contents = group(toolbar, QStringLiteral("Daftar Isi"), {btnSidePanel});

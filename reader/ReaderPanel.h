@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 
@@ -45,8 +46,10 @@ public:
     QToolButton *btnSearchPrevious, *btnSearchNext;
     // At the right end of a toolbar too narrow for all groups: its menu holds the groups left out.
     QToolButton *btnMore;
-    // Left of the pages: the outline and page thumbnails of the book in front; hidden until asked for.
+    // Left of the pages: the outline and page thumbnails of the book in front; hidden until asked for. The
+    // splitter between it and the pages widens or narrows it.
     BookSidePanel *sidePanel;
+    QSplitter *sideSplitter;
     // Shown over the pages while no book is open.
     QLabel *lblNoBook;
     // The status line under the pages while a book is open: a notice shortly before a book goes back
@@ -57,6 +60,12 @@ public:
     // With no book open the notice covers the pages, the toolbar's controls are disabled and show
     // what they show at start; with a book they are enabled.
     void showBookOpen(bool open);
+    // Over the pages (full screen), the toolbar leaves the panel's column and lies hidden over the pages'
+    // top, as wide as the panel, until shown; back, it takes its place above them again.
+    void setToolbarOverPages(bool over);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildToolbar();

@@ -85,6 +85,7 @@ protected:
         state->TextCopyObject = state->AnnotationObject;
         reader.readerState["TabSheet1"] = std::move(state);
         program.readCount = 1;
+        panel->showBookOpen(true);
         tools.attachPaint(*view);
         QApplication::processEvents();
     }
@@ -198,6 +199,48 @@ TEST_F(AnnotationTools, AHighlightStoresTheSelectedTextsRectanglesAndSwitchesIts
     panel->AnnotView->setChecked(false);
     QApplication::processEvents();
     EXPECT_GT(pixel(QPoint(r.center().x(), r.top() + 1)).blue(), 240) << "hidden with Tampilkan Anotasi off";
+}
+
+// No tool leaves a selection on the page that the member could neither change nor clear by clicking: not the
+// text a highlight took, nor a passage selected for copying before a rectangle is drawn; and a pointer that
+// only passes over the text afterwards selects nothing.
+TEST_F(AnnotationTools, NoSelectionStaysAfterAHighlightOrARectangle) {
+    const QRect first = charBox(0), last = charBox(4); // "Hello"
+    const QPoint from(first.left() + 1, first.center().y()), to(last.right(), last.center().y());
+    const QPoint below = pageCentre() + QPoint(0, 200);
+    const struct {
+        const char *label;
+        std::function<void()> use;
+    } uses[] = {
+        {"a highlight",
+         [&] {
+             click(panel->btnAnnotHighlight);
+             gesture(from, {}, to);
+         }},
+        {"a rectangle over a passage selected for copying",
+         [&] {
+             click(panel->btnTextSelect);
+             gesture(from, {}, charBox(30).center());
+             ASSERT_TRUE(view->SelectionActive());
+             click(panel->btnAnnotRect);
+             gesture(pageCentre(), {}, pageCentre() + QPoint(120, 80));
+         }},
+    };
+    for (const auto &u : uses) {
+        SCOPED_TRACE(u.label);
+        u.use();
+        EXPECT_FALSE(view->SelectionActive());
+        press(below);
+        release(below);
+        EXPECT_FALSE(view->SelectionActive());
+        click(panel->btnTextSelect); // selection allowed again: a pointer passing over selects nothing
+        hover(to);
+        hover(charBox(30).center());
+        EXPECT_FALSE(view->SelectionActive());
+        click(panel->btnTextSelect);
+        view->ClearSelection();
+    }
+    EXPECT_EQ(entries().size(), 2u);
 }
 
 TEST_F(AnnotationTools, AHighlightWithoutTextKeepsOnlyItsBox) {

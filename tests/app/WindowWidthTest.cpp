@@ -15,10 +15,12 @@
 #include "tests/devserver/ClientAgainstService.h"
 #include "tests/support/EventLoop.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
@@ -212,6 +214,32 @@ TEST_F(WindowWidth, OnSmallScreensEveryControlIsShownWholeOrInTheMenuAndWorksFro
             QCoreApplication::processEvents();
         }
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
+    }
+}
+
+// No caption is cut: at every width from full HD down to 1024, reached in one step from the full row (as a
+// window is restored or resized) or one pixel at a time, each control of the toolbar, in its row or in the
+// menu, gets at least the width it asks for. ("Tampilkan Anotasi" lost its last letter at 1024 when the
+// hidden "more" button was counted as taking no room.)
+TEST_F(WindowWidth, NoToolbarCaptionIsCutAtAnyWidth) {
+    for (int width = 1920; width >= 1024; --width) {
+        if (width % 2 == 0)
+            resizeTo(1920, 720);
+        resizeTo(width, 720);
+        const bool groupsOut = panel->btnMore->isVisible();
+        if (groupsOut)
+            openMenu();
+        for (QWidget *control : panel->PanelToolbar->findChildren<QWidget *>()) {
+            const bool sized = qobject_cast<QAbstractButton *>(control) ||
+                               qobject_cast<QComboBox *>(control) || qobject_cast<QGroupBox *>(control);
+            const auto *group = qobject_cast<QGroupBox *>(control);
+            if (sized && control->isVisible()) {
+                ASSERT_GE(control->width(), control->sizeHint().width())
+                    << width << " px: " << (group ? group->title() : control->accessibleName()).toStdString();
+            }
+        }
+        if (groupsOut)
+            menu()->hide();
     }
 }
 

@@ -83,3 +83,28 @@ TEST(BookOutline, ThePageShownIsMarkedByTheFurthestEntryBeforeIt) {
         EXPECT_EQ(outlinePathOfPage(outline, c.page), c.path);
     }
 }
+
+// A front part and a body both going to the title page (a book without Roman front matter), and two
+// sections starting on one page.
+TEST(BookOutline, APageEntriesGoToIsMarkedByTheFirstOfThemAndTheNextPagesByTheLast) {
+    const BookOutline outline = {
+        entry("Bagian Awal", 0, {entry("Judul Buku", 0)}),
+        entry("Isi Buku", 0, {entry("Bab 2", 8, {entry("2.1", 8), entry("2.2", 10), entry("2.3", 10)})}),
+    };
+    const struct {
+        int page;
+        std::vector<int> path;
+    } cases[] = {
+        {0, {0, 0}},     // the title page: its own entry, not the body that also starts there
+        {1, {1}},        // the pages after it belong to what was read last before them
+        {7, {1}},        //
+        {8, {1, 0, 0}},  // a chapter and its first section on one page: the section
+        {9, {1, 0, 0}},  //
+        {10, {1, 0, 1}}, // two sections start on this page: the first
+        {11, {1, 0, 2}}, // the page after: the last of them
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(outlinePathOfPage(outline, c.page), c.path);
+    }
+}

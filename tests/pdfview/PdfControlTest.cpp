@@ -268,6 +268,35 @@ TEST_F(PdfControlTest, ZoomIsClampedAndRedrawnAtTheNewSize) {
     EXPECT_EQ(control->GetPageRect().size(), QSize(408, 528));
 }
 
+// A Letter page is 816 x 1056 pixels at 100 percent and 96 dpi.
+TEST_F(PdfControlTest, TheShownZoomIsTheDrawnSizeAgainstTheSizeAtOneHundredPercent) {
+    EXPECT_EQ(control->ShownZoomPercentage(), 100) << "no page: the zoom setting";
+    load(makeNumberedPdf(1));
+    const int bar = barExtent();
+    struct {
+        TPdfControlScaleMode mode;
+        int zoom;
+        QSize size;
+        TPdfPageRotation rotation;
+        double shown;
+    } cases[] = {
+        {TPdfControlScaleMode::smZoom, 150, QSize(1000, 1200), prNormal, 150},
+        {TPdfControlScaleMode::smFitAuto, 150, QSize(1000, 1200), prNormal, 1200 / 1056.0 * 100},
+        {TPdfControlScaleMode::smFitWidth, 150, QSize(1000, 600), prNormal, (1000 - bar) / 816.0 * 100},
+        {TPdfControlScaleMode::smFitHeight, 150, QSize(300, 600), prNormal, (600 - bar) / 1056.0 * 100},
+        // Turned a quarter, the page is 1056 wide and fits the width.
+        {TPdfControlScaleMode::smFitAuto, 150, QSize(1000, 1200), pr90Clockwise, 1000 / 1056.0 * 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode) * 10 + int(c.rotation));
+        control->resize(c.size);
+        control->SetZoomPercentage(c.zoom);
+        control->SetScaleMode(c.mode);
+        control->SetRotation(c.rotation);
+        EXPECT_NEAR(control->ShownZoomPercentage(), c.shown, 0.2);
+    }
+}
+
 TEST_F(PdfControlTest, RotationSwapsTheDrawnSides) {
     load(makeNumberedPdf(1));
     control->SetScaleMode(TPdfControlScaleMode::smZoom);
@@ -678,6 +707,27 @@ TEST_F(PdfControlTest, WithSelectionOffTheMouseChangesNeitherSelectionNorCursor)
     EXPECT_FALSE(control->SelectionActive());
     EXPECT_FALSE(control->testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(downs, 3) << "the host still hears every press";
+}
+
+// A host that switches selection off in its mouse-up (a highlight tool used once) ends the drag: switched on
+// again later, the pointer merely passing over the text selects nothing.
+TEST_F(PdfControlTest, SwitchingSelectionOffEndsTheDragInProgress) {
+    load(makeFixturePdf(textPages()));
+    control->SetScaleMode(TPdfControlScaleMode::smZoom);
+    control->OnMouseUp = [](TPdfControl *sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        sender->SetAllowUserTextSelection(false);
+        sender->ClearSelection();
+    };
+    const int hello = indexOf(QStringLiteral("Hello")), world = indexOf(QStringLiteral("world"));
+    press(centreOfChar(hello) - QPoint(2, 0));
+    drag(centreOfChar(hello + 4));
+    release(centreOfChar(hello + 4));
+    ASSERT_FALSE(control->SelectionActive());
+    control->OnMouseUp = nullptr;
+    control->SetAllowUserTextSelection(true);
+    hover(centreOfChar(world + 4));
+    EXPECT_FALSE(control->SelectionActive());
+    EXPECT_EQ(control->GetSelLength(), 0);
 }
 
 TEST_F(PdfControlTest, DraggingBelowTheControlScrollsOnTheTimer) {

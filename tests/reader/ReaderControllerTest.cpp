@@ -17,6 +17,7 @@
 #include "prompts/MessageBoxes.h"
 #include "reader/BookSidePanel.h"
 #include "reader/ReaderController.h"
+#include "reader/ReaderFullScreen.h"
 #include "reader/ReaderPanel.h"
 #include "reader/ThumbnailStrip.h"
 #include "service/ReplyValues.h"
@@ -26,6 +27,7 @@
 #include <numeric>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -377,6 +380,100 @@ TEST_F(Reader, NavigationZoomAndThePageBoxFollowTheView) {
     panel->CheckAutoPage->setChecked(false);
     EXPECT_FALSE(view(0)->AutoPageChange());
     EXPECT_FALSE(settings(0).AutoPageChange);
+}
+
+// The list keeps its first four items at their indices (a book starts at 2, "100%"); the further steps follow
+// a separator, and Ctrl+Plus and Ctrl+Minus walk all the percentages in order, each kept as the book's index.
+TEST_F(Reader, TheZoomListKeepsItsFirstFourItemsAndTheKeysWalkEveryStep) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    QComboBox *box = panel->cmbZoom;
+    const QStringList first = {"Default", "Fith Width", "100%", "200%"};
+    for (int i = 0; i < first.size(); ++i)
+        EXPECT_EQ(box->itemText(i), first[i]);
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_TRUE(box->itemText(4).isEmpty()) << "a separator";
+    box->setCurrentIndex(4);
+    reader.cmbZoomChange();
+    EXPECT_EQ(settings(0).CurrentZoomIndex, 2) << "the separator is no zoom";
+
+    const int steps[] = {50, 75, 100, 125, 150, 200, 300, 400};
+    auto press = [&](Qt::Key key) {
+        view(0)->setFocus();
+        reader.zoomStep(key == Qt::Key_Plus ? 1 : -1);
+    };
+    auto expectAt = [&](int percent) {
+        EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smZoom);
+        EXPECT_EQ(view(0)->ZoomPercentage(), percent);
+        EXPECT_EQ(box->currentText(), QStringLiteral("%1%").arg(percent));
+        EXPECT_EQ(settings(0).CurrentZoomIndex, box->currentIndex());
+    };
+    box->setCurrentIndex(box->findText("50%"));
+    reader.cmbZoomChange();
+    expectAt(50);
+    reader.zoomStep(-1); // the smallest stays
+    expectAt(50);
+    for (int percent : std::vector<int>(std::begin(steps) + 1, std::end(steps))) {
+        SCOPED_TRACE(percent);
+        press(Qt::Key_Plus);
+        expectAt(percent);
+    }
+    press(Qt::Key_Plus); // the largest stays
+    expectAt(400);
+    for (auto percent = std::rbegin(steps) + 1; percent != std::rend(steps); ++percent) {
+        SCOPED_TRACE(*percent);
+        press(Qt::Key_Minus);
+        expectAt(*percent);
+    }
+    // A book keeps its own step across a switch.
+    box->setCurrentIndex(box->findText("150%"));
+    reader.cmbZoomChange();
+    ASSERT_EQ(borrow(LongBook), 1);
+    show(0);
+    EXPECT_EQ(box->currentText(), "150%");
+    EXPECT_EQ(view(0)->ZoomPercentage(), 150);
+}
+
+// A choice made with the mouse in the zoom list or on a box of the toolbar leaves the keyboard to the page:
+// Page Down then moves the page, not the list, and Space turns it rather than ticking the box.
+TEST_F(Reader, AChoiceInTheToolbarLeavesTheKeysToThePage) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    areas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&areas));
+    QComboBox *box = panel->cmbZoom;
+    auto chooseInList = [&](int index) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(processUntil([&] { return box->view()->isVisible(); }));
+        box->view()->setCurrentIndex(box->model()->index(index, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        ASSERT_TRUE(processUntil([&] { return !box->view()->isVisible(); }));
+    };
+    const struct {
+        const char *label;
+        std::function<void()> choose;
+    } choices[] = {
+        {"Fith Width from the list", [&] { chooseInList(1); }},
+        {"a click on Otomatis", [&] { QTest::mouseClick(panel->CheckAutoPage, Qt::LeftButton); }},
+        {"a click on Tampilkan Anotasi", [&] { QTest::mouseClick(panel->AnnotView, Qt::LeftButton); }},
+    };
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.label);
+        view(0)->SetPageIndex(0);
+        panel->edSearch->setFocus(); // wherever the keyboard was before
+        c.choose();
+        // The window has the keyboard back once the list is gone.
+        ASSERT_TRUE(processUntil([&] { return QApplication::focusWidget() == view(0); }));
+        const int zoom = box->currentIndex();
+        const bool autoPage = panel->CheckAutoPage->isChecked(), annotations = panel->AnnotView->isChecked();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(box->currentIndex(), zoom);
+        EXPECT_EQ(panel->CheckAutoPage->isChecked(), autoPage);
+        EXPECT_EQ(panel->AnnotView->isChecked(), annotations);
+        EXPECT_TRUE(view(0)->PageIndex() > 0 || view(0)->VertScrollPosition() > 0);
+    }
+    EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smFitWidth);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Reader, GroupsThatDoNotFitWaitInTheMenuLeastNeededFirstAndWorkFromThere) {
@@ -1125,6 +1222,8 @@ protected:
 
 const QString NotFoundGoOnFromStart = QStringLiteral("Tidak Ditemukan. Lanjutkan pencarian dari awal buku?");
 const QString NotFoundGoOnFromEnd = QStringLiteral("Tidak Ditemukan. Lanjutkan pencarian dari akhir buku?");
+const QString NotInTheBook =
+    QStringLiteral("Tidak Ditemukan. \"tidak ada di buku mana pun\" tidak ada di buku ini.");
 
 TEST_F(InBookSearch, NextAndPreviousTurnToThePagesOfThePhrase) {
     ASSERT_EQ(borrow(ShortBook), 0);
@@ -1162,24 +1261,30 @@ TEST_F(InBookSearch, TheLastPageAlwaysAnswersAndOffersTheStartOfTheBook) {
     const int last = total(ShortBook) - 1;
     view(0)->SetPageIndex(last);
 
-    boxes.answers = {MsgAnswer::No};
+    // A phrase the book has nowhere: one answer, after the whole book, with no question first.
     search("tidak ada di buku mana pun", true);
-    EXPECT_EQ(texts(), (std::vector<QString>{NotFoundGoOnFromStart}));
+    EXPECT_EQ(texts(), (std::vector<QString>{NotInTheBook}));
+    EXPECT_EQ(lastKind(), MsgKind::Information);
     EXPECT_EQ(view(0)->PageIndex(), last);
     EXPECT_TRUE(view(0)->HighlightedText().isEmpty()); // the earlier phrase's marks are gone
 
+    boxes.shown.clear();
     boxes.answers = {MsgAnswer::Yes};
     search("kunang-kunang menerangi", true);
+    EXPECT_EQ(texts(), (std::vector<QString>{NotFoundGoOnFromStart}));
     EXPECT_EQ(view(0)->PageIndex(), 2);
     EXPECT_FALSE(view(0)->HighlightRects().empty());
 
-    boxes.shown.clear();
-    boxes.answers = {MsgAnswer::Yes};
-    search("tidak ada di buku mana pun", true); // the whole book, then the plain answer
-    EXPECT_EQ(texts(), (std::vector<QString>{NotFoundGoOnFromStart, "Tidak Ditemukan"}));
-    EXPECT_EQ(lastKind(), MsgKind::Information);
-    EXPECT_EQ(view(0)->PageIndex(), 2);
-    EXPECT_TRUE(view(0)->HighlightRects().empty());
+    // In the middle of the book, either way.
+    for (bool next : {true, false}) {
+        SCOPED_TRACE(next);
+        boxes.shown.clear();
+        view(0)->SetPageIndex(5);
+        search("tidak ada di buku mana pun", next);
+        EXPECT_EQ(texts(), (std::vector<QString>{NotInTheBook}));
+        EXPECT_EQ(view(0)->PageIndex(), 5);
+        EXPECT_TRUE(view(0)->HighlightRects().empty());
+    }
 }
 
 TEST_F(InBookSearch, FromTheOtherEndThePageShownIsSearchedLast) {
@@ -1301,12 +1406,19 @@ TEST_F(Reader, WithoutABookTheReaderSaysSoAndItsToolbarIsDisabled) {
         panel->btnPrevious,       panel->edPage,           panel->btnNext,           panel->btnTextSelect,
         panel->AnnotView,         panel->btnAnnotSettings, panel->btnAnnotHighlight, panel->btnAnnotRect,
         panel->btnAnnotPen,       panel->btnAnnotText,     panel->btnAnnotDelete,    panel->edSearch,
-        panel->btnSearchPrevious, panel->btnSearchNext};
+        panel->btnSearchPrevious, panel->btnSearchNext,    panel->btnExportNotes};
     auto expectEmpty = [&] {
         EXPECT_TRUE(panel->lblNoBook->isVisible());
         EXPECT_EQ(panel->lblNoBook->text(), "Tidak ada buku yang sedang dibaca");
         for (QWidget *control : controls)
             EXPECT_FALSE(control->isEnabled()) << control->toolTip().toStdString();
+        EXPECT_FALSE(panel->btnAnnotUndo->isEnabled());
+        EXPECT_FALSE(panel->btnAnnotRedo->isEnabled());
+        // A disabled button looks disabled: its glyph is far lighter than an enabled one's black.
+        for (QToolButton *button : {panel->btnAnnotRect, panel->btnAnnotUndo, panel->btnExportNotes})
+            EXPECT_GT(button->palette().color(QPalette::Disabled, QPalette::ButtonText).lightness(),
+                      button->palette().color(QPalette::Active, QPalette::ButtonText).lightness() + 120)
+                << button->toolTip().toStdString();
         EXPECT_TRUE(panel->edPage->text().isEmpty());
         EXPECT_TRUE(panel->edSearch->text().isEmpty());
         EXPECT_FALSE(panel->AnnotView->isChecked());
@@ -1379,6 +1491,7 @@ TEST_F(Reader, EveryReaderKeyDoesWhatItsTooltipSays) {
         return [widget] { EXPECT_TRUE(widget()->hasFocus()); };
     };
     std::function<QWidget *()> page = [&] { return static_cast<QWidget *>(view(0)); };
+    double widthZoom = 0;
     std::function<QWidget *()> searchBox = [&] { return static_cast<QWidget *>(panel->edSearch); };
     struct Case {
         const char *label;
@@ -1409,14 +1522,21 @@ TEST_F(Reader, EveryReaderKeyDoesWhatItsTooltipSays) {
         {"Ctrl+End to the last page", page, Qt::Key_End, Qt::ControlModifier, onPage(3),
          [&] { EXPECT_EQ(view(0)->PageIndex(), view(0)->GetPageCount() - 1); }},
         {"Ctrl+Home to the first page", page, Qt::Key_Home, Qt::ControlModifier, onPage(3), expectPage(0)},
-        {"Ctrl+Plus zooms in", page, Qt::Key_Plus, Qt::ControlModifier, [&] { zoom(2); }, expectZoom(3, 200)},
-        {"Ctrl+Plus stops at the largest", page, Qt::Key_Plus, Qt::ControlModifier, [] {},
-         expectZoom(3, 200)},
-        {"Ctrl+Minus zooms out", page, Qt::Key_Minus, Qt::ControlModifier, [] {}, expectZoom(2, 100)},
-        {"Ctrl+Minus again, the width", page, Qt::Key_Minus, Qt::ControlModifier, [] {},
+        {"Ctrl+Plus zooms in", page, Qt::Key_Plus, Qt::ControlModifier, [&] { zoom(2); }, expectZoom(7, 125)},
+        {"Ctrl+Plus stops at the largest", page, Qt::Key_Plus, Qt::ControlModifier, [&] { zoom(10); },
+         expectZoom(10, 400)},
+        {"Ctrl+Minus zooms out", page, Qt::Key_Minus, Qt::ControlModifier, [] {}, expectZoom(9, 300)},
+        {"Ctrl+Minus from the width, the step below the width's zoom", page, Qt::Key_Minus,
+         Qt::ControlModifier,
          [&] {
-             expectZoom(1, 0)();
-             EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smFitWidth);
+             zoom(1);
+             widthZoom = view(0)->ShownZoomPercentage();
+         },
+         [&] {
+             EXPECT_EQ(view(0)->ScaleMode(), TPdfControlScaleMode::smZoom);
+             EXPECT_LT(view(0)->ZoomPercentage(), widthZoom);
+             for (int percent : {50, 75, 100, 125, 150, 200, 300, 400})
+                 EXPECT_FALSE(percent > view(0)->ZoomPercentage() && percent < widthZoom) << percent;
          }},
         {"Ctrl+0 back to 100%", page, Qt::Key_0, Qt::ControlModifier, [] {}, expectZoom(2, 100)},
         {"Ctrl+F to the search box", page, Qt::Key_F, Qt::ControlModifier, [] {}, expectFocus(searchBox)},
@@ -1486,6 +1606,110 @@ TEST_F(Reader, EveryReaderKeyDoesWhatItsTooltipSays) {
         c.check();
     }
     EXPECT_TRUE(boxes.shown.empty()) << texts().front().toStdString();
+}
+
+// F11: the page alone on the screen; the toolbar appears over it while the pointer is at the top edge, on the
+// toolbar, or the keyboard is in it. Escape first leaves the page box, then a tool, then full screen.
+TEST_F(Reader, FullScreenShowsThePageAloneWithTheToolbarAtTheTopEdgeAndEscapeLeavesIt) {
+    TAnnotationTools tools(reader, *panel, &areas);
+    ASSERT_EQ(borrow(ShortBook), 0);
+    areas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&areas));
+    window.headerVisible = true;
+    QWidget *toolbar = panel->PanelToolbar;
+    ReaderFullScreen &fullScreen = reader.fullScreenMode();
+    auto key = [&](Qt::Key which, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : view(0);
+        QTest::keyClick(target, which, modifiers);
+        QCoreApplication::processEvents();
+    };
+    auto expectFullScreen = [&](bool on) {
+        EXPECT_EQ(bool(areas.windowState() & Qt::WindowFullScreen), on);
+        EXPECT_EQ(window.headerVisible, !on);
+        EXPECT_EQ(fullScreen.active(), on);
+        // The pages start at the panel's top in full screen, under the toolbar otherwise.
+        EXPECT_EQ(panel->sideSplitter->y(), on ? 0 : toolbar->height());
+    };
+    view(0)->setFocus();
+    key(Qt::Key_F11);
+    expectFullScreen(true);
+    EXPECT_FALSE(toolbar->isVisible());
+
+    const int middle = panel->width() / 2;
+    const struct {
+        const char *label;
+        std::function<void()> act;
+        bool shown;
+    } steps[] = {
+        {"the pointer on the page",
+         [&] {
+             fullScreen.pointerAt({middle, 300});
+         },
+         false},
+        {"the pointer at the top edge",
+         [&] {
+             fullScreen.pointerAt({middle, 0});
+         },
+         true},
+        {"the pointer on the toolbar",
+         [&] {
+             fullScreen.pointerAt({middle, toolbar->height() - 5});
+         },
+         true},
+        {"the pointer back on the page",
+         [&] {
+             fullScreen.pointerAt({middle, 300});
+         },
+         false},
+        {"Ctrl+G, the keys in the page box",
+         [&] {
+             key(Qt::Key_G, Qt::ControlModifier);
+             ASSERT_TRUE(panel->edPage->hasFocus());
+             fullScreen.pointerAt({middle, 300});
+         },
+         true},
+        {"Escape back to the page, which keeps full screen",
+         [&] {
+             key(Qt::Key_Escape);
+             fullScreen.pointerAt({middle, 300});
+         },
+         false},
+        {"Escape with a tool on leaves the tool",
+         [&] {
+             panel->btnAnnotHighlight->click();
+             ASSERT_TRUE(settings(0).CurrentHighlightAnnotState);
+             key(Qt::Key_Escape);
+             EXPECT_FALSE(settings(0).CurrentHighlightAnnotState);
+             fullScreen.pointerAt({middle, 300});
+         },
+         false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.label);
+        s.act();
+        EXPECT_EQ(toolbar->isVisible(), s.shown);
+        EXPECT_TRUE(fullScreen.active());
+        if (s.shown) {
+            EXPECT_EQ(toolbar->geometry(), QRect(0, 0, panel->width(), toolbar->height()));
+        }
+    }
+    key(Qt::Key_Escape);
+    expectFullScreen(false);
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), view(0));
+
+    // F11 leaves as it enters, and the library coming to the front puts everything back too.
+    key(Qt::Key_F11);
+    expectFullScreen(true);
+    key(Qt::Key_F11);
+    expectFullScreen(false);
+    key(Qt::Key_F11);
+    ASSERT_TRUE(fullScreen.active());
+    areas.setCurrentWidget(libraryArea);
+    EXPECT_FALSE(fullScreen.active());
+    EXPECT_FALSE(areas.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(window.headerVisible);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // Every control of the toolbar is reached by Tab, has an accessible name, and an Indonesian tooltip;
@@ -1736,6 +1960,107 @@ TEST_F(SidePanel, TheOutlineIsTheBooksOwnAndMarksThePageShownAsPagesTurn) {
     reader.btnNextClick();
     QCoreApplication::processEvents();
     EXPECT_EQ(tree->currentItem(), outlineItem({1, 2}));
+}
+
+// A book without Roman front matter: its front part and its body both go to the title page.
+TEST_F(SidePanel, TheTitlePageMarksItsOwnEntryAndThePagesAfterItTheBody) {
+    const std::string noFrontMatter = OtherBooks[0];
+    ASSERT_EQ(borrow(noFrontMatter), 0);
+    panel->btnSidePanel->click();
+    QTreeWidget *tree = side().outlineTree;
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(outlineItem({1})->text(0), "Isi Buku");
+    const struct {
+        int page;
+        std::vector<int> marked;
+    } cases[] = {{0, {0, 0}}, {1, {1}}, {7, {1}}, {8, {1, 0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        view(0)->SetPageIndex(c.page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tree->currentItem(), outlineItem(c.marked)) << tree->currentItem()->text(0).toStdString();
+    }
+    EXPECT_EQ(outlineItem({0, 0})->text(0).toStdString(),
+              replyText(replyData(lib.DetailContentRequest(noFrontMatter)), "judul"));
+}
+
+// The panel is widened by its splitter and keeps that width while hidden, for another book and as the window
+// changes size.
+TEST_F(SidePanel, WidenedByItsSplitterItKeepsItsWidth) {
+    ASSERT_EQ(borrow(LongBook), 0);
+    ASSERT_EQ(borrow(ShortBook), 1);
+    show(0);
+    panel->btnSidePanel->click();
+    QCoreApplication::processEvents();
+    const int before = side().width();
+    QSplitterHandle *handle = panel->sideSplitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(150, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(150, 0));
+    QCoreApplication::processEvents();
+    const int widened = side().width();
+    ASSERT_GE(widened, before + 140);
+
+    const struct {
+        const char *label;
+        std::function<void()> act;
+    } steps[] = {
+        {"hidden and shown again", [&] { panel->btnSidePanel->click(), panel->btnSidePanel->click(); }},
+        {"another book with its panel", [&] { show(1), panel->btnSidePanel->click(); }},
+        {"back to the first book", [&] { show(0); }},
+        {"a narrower window", [&] { areas.resize(900, 800); }},
+        {"a wider window", [&] { areas.resize(1300, 800); }},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.label);
+        s.act();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(side().isVisible());
+        EXPECT_EQ(side().width(), widened);
+    }
+}
+
+// After an entry or a thumbnail is clicked, the keys move the page, not the mark in the panel.
+TEST_F(SidePanel, AfterAClickInThePanelTheKeysMoveThePage) {
+    ASSERT_EQ(borrow(LongBook), 0);
+    areas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&areas));
+    panel->btnSidePanel->click();
+    panel->cmbZoom->setCurrentIndex(0); // the whole page: Page Down turns it
+    reader.cmbZoomChange();
+    ThumbnailStrip *strip = side().thumbnailStrip;
+    QTreeWidget *tree = side().outlineTree;
+    const struct {
+        const char *label;
+        std::function<void()> click;
+        int page;
+    } clicks[] = {
+        {"a thumbnail",
+         [&] {
+             const QModelIndex thumbnail = strip->model()->index(30, 0);
+             strip->scrollTo(thumbnail);
+             QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualRect(thumbnail).center());
+         },
+         30},
+        {"an outline entry",
+         [&] {
+             QTreeWidgetItem *chapter = outlineItem({1, 4});
+             tree->scrollToItem(chapter);
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chapter).center());
+         },
+         12 + 4 * 8},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.label);
+        c.click();
+        ASSERT_EQ(view(0)->PageIndex(), c.page);
+        ASSERT_EQ(QApplication::focusWidget(), view(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view(0)->PageIndex(), c.page + 1);
+        EXPECT_EQ(strip->currentIndex().row(), c.page + 1) << "the mark follows the page";
+    }
 }
 
 TEST_F(SidePanel, AnOutlineEntryOrAThumbnailGoesToItsPage) {
