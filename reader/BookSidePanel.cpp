@@ -1,5 +1,6 @@
 #include "reader/BookSidePanel.h"
 
+#include "annotations/PageLabel.h"
 #include "pdf/PageThumbnails.h"
 #include "pdf/PdfiumCore.h"
 #include "reader/ThumbnailStrip.h"
@@ -16,13 +17,20 @@ namespace {
 
 constexpr int PageRole = Qt::UserRole;
 
-void addEntries(const BookOutline &level, QTreeWidgetItem *parent, QTreeWidget *tree) {
+constexpr int LabelColumn = 1;
+
+// Each entry with the printed label of its page beside it.
+void addEntries(const BookOutline &level, QTreeWidgetItem *parent, QTreeWidget *tree, int romanPages) {
     for (const OutlineEntry &entry : level) {
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, entry.title);
         item->setToolTip(0, entry.title);
         item->setData(0, PageRole, entry.pageIndex);
-        addEntries(entry.children, item, tree);
+        if (entry.pageIndex >= 0) {
+            item->setText(LabelColumn, QString::fromStdString(printedPageLabel(entry.pageIndex, romanPages)));
+            item->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        addEntries(entry.children, item, tree, romanPages);
     }
 }
 
@@ -41,7 +49,10 @@ BookSidePanel::BookSidePanel(QWidget *parent) : QWidget(parent) {
     outlineTree->setAccessibleName(QStringLiteral("Daftar Isi"));
     outlineTree->setToolTip(QStringLiteral("Daftar Isi: klik untuk ke bagian itu"));
     outlineTree->setHeaderHidden(true);
-    outlineTree->header()->setStretchLastSection(true);
+    outlineTree->setColumnCount(2);
+    outlineTree->header()->setStretchLastSection(false);
+    outlineTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    outlineTree->header()->setSectionResizeMode(LabelColumn, QHeaderView::ResizeToContents);
     thumbnailStrip = new ThumbnailStrip(split);
     thumbnailStrip->setObjectName(QStringLiteral("thumbnailStrip"));
     thumbnailStrip->setAccessibleName(QStringLiteral("Gambar Halaman"));
@@ -98,14 +109,15 @@ void BookSidePanel::showBook(const SidePanelBook *book, int pageIndex) {
     }
     shown = book;
     pageToMark = -1; // a mark still waiting was for the book shown before
-    fillOutline(book ? book->outline : BookOutline());
-    thumbnailStrip->showBook(book ? book->thumbnails.get() : nullptr, book ? book->pageCount : 0, pageIndex);
+    fillOutline(book ? book->outline : BookOutline(), book ? book->romanPages : 0);
+    thumbnailStrip->showBook(book ? book->thumbnails.get() : nullptr, book ? book->pageCount : 0, pageIndex,
+                             book ? book->romanPages : 0);
     markPage(pageIndex);
 }
 
-void BookSidePanel::fillOutline(const BookOutline &outline) {
+void BookSidePanel::fillOutline(const BookOutline &outline, int romanPages) {
     outlineTree->clear();
-    addEntries(outline, nullptr, outlineTree);
+    addEntries(outline, nullptr, outlineTree, romanPages);
     outlineTree->setVisible(!outline.empty());
 }
 

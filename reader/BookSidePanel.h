@@ -18,6 +18,7 @@ class ThumbnailStrip;
 struct SidePanelBook {
     BookOutline outline;
     int pageCount = 0;
+    int romanPages = 0; // the front-matter pages numbered in Roman numerals, for the printed labels
     // Takes the thumbnail worker's news on the UI thread. News still queued when the book goes is dropped
     // with it, so a late thumbnail of a returned book does nothing.
     QObject news;
@@ -56,7 +57,7 @@ signals:
     void pageChosen(int pageIndex);
 
 private:
-    void fillOutline(const BookOutline &outline);
+    void fillOutline(const BookOutline &outline, int romanPages);
     void markPage(int pageIndex);
 
     const SidePanelBook *shown = nullptr;

@@ -18,8 +18,10 @@ void TReaderController::showSidePanel() {
     TReaderSettings *settings = activeSettings();
     const bool shown = view && settings && settings->SidePanelShown;
     panel.btnSidePanel->setChecked(shown);
-    if (shown && !settings->SidePanel)
+    if (shown && !settings->SidePanel) {
         settings->SidePanel = panel.sidePanel->makeBook(*view->Document(), settings->BookBytes);
+        settings->SidePanel->romanPages = activeBook() ? activeBook()->halaman_romawi : 0;
+    }
     panel.sidePanel->setVisible(shown);
     panel.sidePanel->showBook(shown ? settings->SidePanel.get() : nullptr, shown ? view->PageIndex() : -1);
 }

@@ -1,5 +1,6 @@
 #include "reader/ThumbnailStrip.h"
 
+#include "annotations/PageLabel.h"
 #include "pdf/PageThumbnails.h"
 
 #include <QAbstractListModel>
@@ -10,15 +11,16 @@
 #include <algorithm>
 #include <utility>
 
-// A row per page: its number, and its thumbnail or a blank frame while there is none.
+// A row per page: its printed label, and its thumbnail or a blank frame while there is none.
 class ThumbnailModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setBook(PageThumbnails *source, int count) {
+    void setBook(PageThumbnails *source, int count, int roman) {
         beginResetModel();
         thumbnails = source;
         pageCount = source ? count : 0;
+        romanPages = roman;
         endResetModel();
     }
     PageThumbnails *book() const { return thumbnails; }
@@ -32,13 +34,13 @@ public:
         if (!thumbnails || !index.isValid())
             return {};
         if (role == Qt::DisplayRole)
-            return QString::number(index.row() + 1);
+            return label(index.row());
         if (role == Qt::DecorationRole) {
             const QImage image = thumbnails->thumbnail(index.row());
             return image.isNull() ? blankFrame : image;
         }
         if (role == Qt::AccessibleTextRole)
-            return QStringLiteral("Halaman %1").arg(index.row() + 1);
+            return QStringLiteral("Halaman %1").arg(label(index.row()));
         return {};
     }
 
@@ -53,9 +55,14 @@ private:
         return image;
     }
 
+    QString label(int pageIndex) const {
+        return QString::fromStdString(printedPageLabel(pageIndex, romanPages));
+    }
+
     const QImage blankFrame = makeBlankFrame();
     PageThumbnails *thumbnails = nullptr;
     int pageCount = 0;
+    int romanPages = 0;
 };
 
 // Draws a row: the thumbnail (or its frame) centred in the box, the page number under it, the whole row
@@ -122,10 +129,10 @@ std::size_t ThumbnailStrip::thumbnailByteCap() {
     return std::size_t(6) << 20;
 }
 
-void ThumbnailStrip::showBook(PageThumbnails *thumbnails, int pageCount, int pageIndex) {
+void ThumbnailStrip::showBook(PageThumbnails *thumbnails, int pageCount, int pageIndex, int romanPages) {
     if (PageThumbnails *before = pages->book())
         before->request({});
-    pages->setBook(thumbnails, pageCount);
+    pages->setBook(thumbnails, pageCount, romanPages);
     showPage(pageIndex);
     askForPagesInView();
 }

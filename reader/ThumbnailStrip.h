@@ -14,8 +14,9 @@ public:
     ~ThumbnailStrip() override;
 
     // Shows the pages of a book (null: none) at the page shown in the reader, and asks for the thumbnails
-    // in view; the book it showed before is asked for none.
-    void showBook(PageThumbnails *thumbnails, int pageCount, int pageIndex);
+    // in view; the book it showed before is asked for none. Each page is captioned with its printed
+    // label, the first `romanPages` in Roman numerals.
+    void showBook(PageThumbnails *thumbnails, int pageCount, int pageIndex, int romanPages = 0);
     PageThumbnails *shownBook() const;
     // Marks the page shown in the reader and scrolls it into view.
     void showPage(int pageIndex);

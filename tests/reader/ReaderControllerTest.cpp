@@ -1941,6 +1941,13 @@ TEST_F(SidePanel, TheOutlineIsTheBooksOwnAndMarksThePageShownAsPagesTurn) {
     EXPECT_EQ(outlineItem({1})->text(0), "Isi Buku");
     ASSERT_EQ(outlineItem({1})->childCount(), 52); // a chapter every eight pages after twelve of front matter
     EXPECT_TRUE(outlineItem({1, 2})->text(0).startsWith("Bab 3: "));
+    // Entries and thumbnails carry the page as it is printed: twelve Roman pages, then 1, 2, ...
+    EXPECT_EQ(outlineItem({0, 1})->text(1), "II");
+    EXPECT_EQ(outlineItem({1, 2})->text(1), "17");
+    const QAbstractItemModel *thumbnails = side().thumbnailStrip->model();
+    EXPECT_EQ(thumbnails->index(11, 0).data().toString(), "XII");
+    EXPECT_EQ(thumbnails->index(12, 0).data().toString(), "1");
+    EXPECT_EQ(thumbnails->index(12, 0).data(Qt::AccessibleTextRole).toString(), "Halaman 1");
 
     const struct {
         int page;
