@@ -152,5 +152,7 @@ QString coveredPhrase(TPdfDocument &document, const JsonDocument &entry) {
     TPdfDocumentLock lock(document);
     if (rects.empty() || pageIndex < 0 || pageIndex >= document.PageCount())
         return {};
-    return textInRectangles(*document.GetPage(pageIndex), rects);
+    // A page loaded only for this read goes again: an export over many pages keeps none of them.
+    return document.ReadFromPage(pageIndex,
+                                 [&rects](TPdfPage &page) { return textInRectangles(page, rects); });
 }

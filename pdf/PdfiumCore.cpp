@@ -489,6 +489,10 @@ TPdfPoint TPdfDocument::GetPageSize(int PageIndex) const {
 }
 
 QString TPdfDocument::ReadPageText(int PageIndex) {
+    return ReadFromPage(PageIndex, [](TPdfPage &page) { return page.ReadText(0, page.GetCharCount()); });
+}
+
+QString TPdfDocument::ReadFromPage(int PageIndex, const std::function<QString(TPdfPage &)> &read) {
     Lock lock(FMutex);
     CheckActive();
     const bool wasLoaded = PageIndex >= 0 && PageIndex < int(FPages.size()) && FPages[PageIndex] &&
@@ -497,7 +501,7 @@ QString TPdfDocument::ReadPageText(int PageIndex) {
     // Releases a page loaded only for this read, also when the read fails.
     const auto close = [](TPdfPage *p) { p->Close(); };
     const std::unique_ptr<TPdfPage, decltype(close)> release(wasLoaded ? nullptr : page, close);
-    return page->ReadText(0, page->GetCharCount());
+    return read(*page);
 }
 
 int TPdfDocument::IndexOfPage(const TPdfPage *Page) const {

@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -172,6 +173,9 @@ public:
     // was not loaded before the call is released again afterwards, so a walk over every page of a book
     // keeps no text models, while a loaded page (the one a view shows) stays as it was.
     QString ReadPageText(int PageIndex);
+    // Reads from page `PageIndex` with `read`, releasing the page again afterwards (also when the read
+    // fails) unless it was loaded before, as ReadPageText does.
+    QString ReadFromPage(int PageIndex, const std::function<QString(TPdfPage &)> &read);
 
     // The document's lock; held by every document and page call. Take it to group several calls.
     std::recursive_mutex &Mutex() const { return FMutex; }

@@ -6,6 +6,7 @@
 #include "tests/support/EventLoop.h"
 
 #include "annotation_tools/AnnotationTools.h"
+#include "annotations/CopiedPhrase.h"
 #include "annotations/PageLabel.h"
 #include "bridge/LibraryController.h"
 #include "bridge/ProgramState.h"
@@ -1117,6 +1118,19 @@ TEST_F(Reader, AnnotationsMadeInOneLoanComeBackInTheNext) {
     EXPECT_EQ(settings(0).AnnotationObject, made);
     QApplication::processEvents();
     EXPECT_EQ(view(0)->grab().toImage().pixelColor(QPoint(start.x() + 50, start.y())), QColor(Qt::red));
+}
+
+// The text an exported highlight or frame covers is read from its page, which goes again unless the
+// view had it loaded: an export over many pages keeps none of them until the return.
+TEST_F(Reader, TheTextAMarkCoversIsReadWithoutKeepingItsPage) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    TPdfDocument &document = *view(0)->Document();
+    const JsonDocument frame{{"page", 5},
+                             {"type", "RECTANGLE"},
+                             {"point", {{"left", 0}, {"top", 2000}, {"right", 2000}, {"bottom", 0}}}};
+    EXPECT_FALSE(coveredPhrase(document, frame).isEmpty());
+    EXPECT_FALSE(document.GetPage(5)->IsLoaded());
+    EXPECT_TRUE(document.GetPage(0)->IsLoaded()) << "the page shown stays";
 }
 
 // A loan that brings the member's stored annotations opens with them shown; a loan without any leaves
