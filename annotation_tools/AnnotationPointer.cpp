@@ -190,15 +190,39 @@ void TAnnotationTools::PDFViewDblClick(TPdfControl *sender) {
         const std::string type = textAt(entry, "type");
         if (type == "NOTES")
             FormNotes->showNote(sender->parentWidget()->objectName(), k, sender, entry);
-        if (settings->CurrentAnnotDeleteState && isErasable(type) &&
-            messageBoxes().show(MsgKind::Confirmation, QStringLiteral("Hapus Anotasi?"),
-                                MsgButtons::OkCancel) == MsgAnswer::Ok)
-            entries.erase(static_cast<std::size_t>(k));
+        if (settings->CurrentAnnotDeleteState && isErasable(type)) {
+            // Asked from the event loop rather than inside the view's own input handling: a return that
+            // ends while the question is up frees the view.
+            QMetaObject::invokeMethod(
+                this,
+                [this, view = QPointer<TPdfControl>(sender), loan = settings->IdBaca, k, entry] {
+                    askToDelete(view, loan, static_cast<std::size_t>(k), entry);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         reader.annotationsChanged(sender->parentWidget());
         sender->update();
     } catch (const std::exception &error) {
         showError(QStringLiteral("Error Exception #2036 : ") + QString::fromUtf8(error.what()));
     }
+}
+
+// The book may have gone back, or its entries changed, while the question was up.
+void TAnnotationTools::askToDelete(const QPointer<TPdfControl> &view, const std::string &loan, std::size_t k,
+                                   const JsonDocument &entry) {
+    if (!view || messageBoxes().show(MsgKind::Confirmation, QStringLiteral("Hapus Anotasi?"),
+                                     MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    TReaderSettings *settings = view ? reader.settingsOf(view->parentWidget()) : nullptr;
+    if (!settings || settings->IdBaca != loan || settings->Returning)
+        return;
+    JsonDocument &entries = settings->AnnotationObject["data"];
+    if (k >= entries.size() || entries[k] != entry)
+        return;
+    entries.erase(k);
+    reader.annotationsChanged(view->parentWidget());
+    view->update();
 }
 
 void TAnnotationTools::PDFViewClick(TPdfControl *sender) {

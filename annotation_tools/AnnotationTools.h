@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -76,6 +77,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Asks whether to delete entry `k` (`entry` when the view was clicked) of the loan `loan`; once
+    // confirmed, everything is looked up again.
+    void askToDelete(const QPointer<TPdfControl> &view, const std::string &loan, std::size_t k,
+                     const JsonDocument &entry);
     struct Tool;
     static std::vector<Tool> toolTable(const ReaderPanel &panel);
     const std::vector<Tool> &tools() const { return toolRows; }

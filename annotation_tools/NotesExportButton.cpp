@@ -10,6 +10,7 @@
 #include "reader/ReaderController.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace {
 // The book's title as a file name: no folder separators or control characters, never hidden or empty.
@@ -37,11 +38,21 @@ void TAnnotationTools::exportNotes() {
                                            "tidak ada catatan untuk diekspor."));
             return;
         }
+        const QPointer<QWidget> sheet = view->parentWidget();
+        const std::string loan = settings->IdBaca;
         const QString path = fileDialogs().saveFile(
             view->window(), {QStringLiteral("Markdown (*.md)"), QStringLiteral("HTML File (*.html)")},
             QStringLiteral("md"), documentsFolder(), notesFileName(book->judul));
         if (path.isEmpty())
             return;
+        // The book may have gone back while the dialog was up: its records are looked up again.
+        view = sheet ? reader.viewOf(sheet) : nullptr;
+        book = sheet ? reader.bookOfTab(sheet) : nullptr;
+        settings = sheet ? reader.settingsOf(sheet) : nullptr;
+        if (!view || !view->Document() || !book || !settings || settings->IdBaca != loan) {
+            showWarning(QStringLiteral("Buku sudah dikembalikan, catatannya tidak diekspor."));
+            return;
+        }
         TPdfDocument &document = *view->Document();
         const QString text =
             notesDocument(*book, settings->AnnotationObject, settings->TextCopyObject, notesFormatOf(path),

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 FileDialogs *installed = nullptr;
 
@@ -62,6 +64,8 @@ QString ScriptedFileDialogs::saveFile(QWidget *, const QStringList &filters, con
 
 QString ScriptedFileDialogs::answer(Asked question) {
     asked.push_back(std::move(question));
+    if (const std::function<void()> meanwhile = std::exchange(whileShown, {}))
+        meanwhile();
     if (answers.empty())
         return {};
     QString path = answers.front();

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -45,6 +46,8 @@ public:
     };
     std::vector<Asked> asked;
     std::deque<QString> answers;
+    // Runs, once, while the next dialog is up: what the event loop of a real dialog could run meanwhile.
+    std::function<void()> whileShown;
 
     QString openFile(QWidget *parent, const QStringList &filters) override;
     QString saveFile(QWidget *parent, const QStringList &filters, const QString &defaultSuffix,

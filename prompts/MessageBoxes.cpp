@@ -1,13 +1,14 @@
 #include "prompts/MessageBoxes.h"
 #include "tasks/UiMailbox.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 #include <condition_variable>
 #include <optional>
+#include <utility>
 
 namespace {
 MessageBoxes *installed = nullptr;
@@ -129,13 +130,20 @@ MsgAnswer ScriptedMessageBoxes::show(MsgKind kind, const QString &text, MsgButto
 
 MsgAnswer ScriptedMessageBoxes::showTitled(MsgKind kind, const QString &title, const QString &text,
                                            MsgButtons buttons) {
-    std::lock_guard<std::mutex> guard(lock);
-    shown.push_back({kind, text, buttons, title});
-    if (answers.empty())
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
-                                                                                  : MsgAnswer::Ok;
-    MsgAnswer answer = answers.front();
-    answers.pop_front();
+    std::function<void()> meanwhile;
+    MsgAnswer answer =
+        buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        shown.push_back({kind, text, buttons, title});
+        meanwhile = std::exchange(whileShown, {});
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+    }
+    if (meanwhile)
+        meanwhile();
     return answer;
 }
 

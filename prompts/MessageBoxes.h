@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     };
     std::vector<Shown> shown;
     std::deque<MsgAnswer> answers;
+    // Runs, once, while the next box is up: what the event loop of a real box could run meanwhile.
+    std::function<void()> whileShown;
 
     MsgAnswer show(MsgKind kind, const QString &text, MsgButtons buttons) override;
     MsgAnswer showTitled(MsgKind kind, const QString &title, const QString &text,

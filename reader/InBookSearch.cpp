@@ -69,8 +69,8 @@ void TReaderController::startSearchWalk(const SearchWalk &walk) {
     TPdfControl *view = activeView();
     TReaderSettings *settings = settingsOf(activeSheet());
     const bool searching = state.isSearchRunning || (searchTask && !searchTask->finished());
-    if (!view || !settings || !view->Document() || walk.keyword.isEmpty() || searching)
-        return;
+    if (!view || !settings || !view->Document() || walk.keyword.isEmpty() || searching || settings->Returning)
+        return; // a book on its way back is searched no more
     settings->CurrentSearchKeyWord = walk.keyword;
     TPdfDocument &document = *view->Document();
     std::shared_ptr<BookText> text = settings->Text;

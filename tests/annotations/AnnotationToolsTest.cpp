@@ -278,14 +278,46 @@ TEST_F(AnnotationTools, ARectangleIsDeletedOnlyWithOkAndDeleteModeStaysOn) {
     click(panel->btnAnnotDelete);
     boxes.answers = {MsgAnswer::Cancel};
     doubleClick(start + QPoint(60, 40));
+    QApplication::processEvents(); // the question comes from the event loop
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Hapus Anotasi?");
     EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::OkCancel);
     EXPECT_EQ(entries().size(), 1u);
     boxes.answers = {MsgAnswer::Ok};
     doubleClick(start + QPoint(60, 40));
+    QApplication::processEvents();
     EXPECT_TRUE(entries().empty());
     EXPECT_TRUE(settings().CurrentAnnotDeleteState);
+}
+
+// The book goes back while "Hapus Anotasi?" is up (its return completes in the box's event loop): the
+// answer then deletes nothing and nothing freed is used.
+TEST_F(AnnotationTools, ADeletionAnsweredAfterTheBookWentBackDoesNothing) {
+    click(panel->btnAnnotRect);
+    const QPoint start = pageCentre();
+    gesture(start, {}, start + QPoint(120, 80));
+    click(panel->btnAnnotDelete);
+    boxes.answers = {MsgAnswer::Ok};
+    boxes.whileShown = [&] { reader.releaseAll(); };
+    doubleClick(start + QPoint(60, 40));
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(reader.readerState.empty());
+}
+
+// The book goes back while the export's save dialog is up: nothing is written, and the member is told.
+TEST_F(AnnotationTools, AnExportWhoseBookWentBackDuringTheDialogWritesNothing) {
+    entries().push_back({{"page", 0}, {"type", "NOTES"}, {"text", "ingat"}});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Catatan.md"));
+    ScriptedFileDialogs dialogs;
+    dialogs.answers = {path};
+    dialogs.whileShown = [&] { reader.releaseAll(); };
+    ScopedFileDialogs dialogScope{dialogs};
+    tools.exportNotes();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Buku sudah dikembalikan, catatannya tidak diekspor."));
 }
 
 TEST_F(AnnotationTools, AnInkStrokesBoxLeavesOutThePenDownPoint) {

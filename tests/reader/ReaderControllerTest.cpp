@@ -1239,6 +1239,19 @@ const QString NotFoundGoOnFromEnd = QStringLiteral("Tidak Ditemukan. Lanjutkan p
 const QString NotInTheBook =
     QStringLiteral("Tidak Ditemukan. \"tidak ada di buku mana pun\" tidak ada di buku ini.");
 
+// A book on its way back is searched no more: F3 during its return starts nothing.
+TEST_F(InBookSearch, ABookBeingReturnedIsNotSearched) {
+    ASSERT_EQ(borrow(ShortBook), 0);
+    settings(0).Returning = true;
+    panel->edSearch->setText(QStringLiteral("kunang-kunang menerangi"));
+    reader.btnSearchNextClick();
+    EXPECT_FALSE(program.isSearchRunning);
+    BackgroundTask::waitForAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view(0)->PageIndex(), 0);
+    settings(0).Returning = false;
+}
+
 TEST_F(InBookSearch, NextAndPreviousTurnToThePagesOfThePhrase) {
     ASSERT_EQ(borrow(ShortBook), 0);
     search("KUNANG-kunang menerangi", true);
