@@ -55,7 +55,7 @@ BookSearchOutcome walkPages(TPdfDocument &document, BookText &text, const QStrin
             if (phrase.occursIn(walk.foldedPage(page)))
                 return {BookSearchResult::Found, page};
         } catch (const EPdfUnsupportedFeatureException &) {
-            return {BookSearchResult::Refused, page};
+            continue; // a page it cannot read holds no hit
         }
     }
     return {BookSearchResult::NotFound};

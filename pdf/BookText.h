@@ -43,11 +43,11 @@ private:
     std::unordered_set<int> inHand; // pages being read now
 };
 
-enum class BookSearchResult { Found, NotFound, NothingSearched, Cancelled, Refused };
+enum class BookSearchResult { Found, NotFound, NothingSearched, Cancelled };
 
 struct BookSearchOutcome {
     BookSearchResult result;
-    int page = -1; // the page found or refused; -1 otherwise
+    int page = -1; // the page found; -1 otherwise
 };
 
 // direction 1: pages fromPage+1 .. last; any other value: fromPage-1 down to 0. The page fromPage itself
@@ -58,8 +58,8 @@ struct BookSearchOutcome {
 // When the walk reached the end in its direction without a match: NotFound. When no page lies in that
 // direction (forward from the last page, backward from the first): NothingSearched.
 // `cancelled` is checked before each page; when it returns true the walk ends with Cancelled.
-// A page the engine refuses for a feature it does not support ends the walk there (Refused, page); other
-// engine errors propagate as exceptions.
+// A page the engine refuses for a feature it does not support cannot be read and is passed over (turning
+// to it is what the refusal is about, not searching it); other engine errors propagate as exceptions.
 // A long walk over pages not read yet is shared with a helper thread reading the pages ahead from a
 // document of its own, opened over the document's bytes (TPdfDocument::Bytes); it is stopped and joined,
 // and its document closed, before the walk returns.
@@ -68,6 +68,6 @@ BookSearchOutcome searchBook(TPdfDocument &document, BookText &text, const QStri
 
 // The rest of the book after `searchBook` found nothing: from the other end (the first page for direction 1,
 // the last for any other value) towards fromPage, which is searched too, so the page shown can answer.
-// Found, NotFound, Cancelled or Refused, as searchBook.
+// Found, NotFound or Cancelled, as searchBook.
 BookSearchOutcome searchBookFromOtherEnd(TPdfDocument &document, BookText &text, const QString &keyword,
                                          int fromPage, int direction, const std::function<bool()> &cancelled);

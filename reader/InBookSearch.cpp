@@ -10,25 +10,15 @@
 #include <QLineEdit>
 
 namespace {
-// PageRefused: the walk met a page the engine refuses; the view turns to it and reports it as any page
-// it reaches. FoundBeyondEnd and RefusedBeyondEnd: nothing lay ahead, but the walk on from the other end
-// of the book towards the page shown found (or met a refused) page.
-enum SearchMessage {
-    PageFound = 1,
-    PageRefused = 2,
-    NothingFound = 3,
-    FoundBeyondEnd = 4,
-    RefusedBeyondEnd = 5,
-    SearchFailed = 13
-};
+// FoundBeyondEnd: nothing lay ahead, but the walk on from the other end of the book towards the page shown
+// found the phrase.
+enum SearchMessage { PageFound = 1, NothingFound = 3, FoundBeyondEnd = 4, SearchFailed = 13 };
 
 // The message of a walk's outcome; NothingFound when it found nothing, -1 when it was cancelled.
 int messageOf(const BookSearchOutcome &outcome, bool beyondEnd) {
     switch (outcome.result) {
     case BookSearchResult::Found:
         return beyondEnd ? FoundBeyondEnd : PageFound;
-    case BookSearchResult::Refused:
-        return beyondEnd ? RefusedBeyondEnd : PageRefused;
     case BookSearchResult::Cancelled:
         return -1;
     default:
@@ -115,18 +105,14 @@ void TReaderController::SearchWorkerMessage(int code, const QString &text, const
         view->SetPageIndex(text.toInt());
         view->HightlightText(walk.keyword, BookSearchMatchCase, BookSearchWholeWord);
         break;
-    case PageRefused:
-        view->SetPageIndex(text.toInt());
-        break;
     case NothingFound:
-        nothingAhead(*view, walk, -1, false);
+        nothingAhead(*view, walk, -1);
         messageBoxes().show(MsgKind::Information,
                             QStringLiteral("%1. \"%2\" tidak ada di buku ini.").arg(text, walk.keyword),
                             MsgButtons::Ok);
         break;
     case FoundBeyondEnd:
-    case RefusedBeyondEnd:
-        nothingAhead(*view, walk, text.toInt(), code == FoundBeyondEnd);
+        nothingAhead(*view, walk, text.toInt());
         break;
     case SearchFailed:
         messageBoxes().show(MsgKind::Error, text, MsgButtons::Ok);
@@ -137,8 +123,8 @@ void TReaderController::SearchWorkerMessage(int code, const QString &text, const
 }
 
 // Nothing lies ahead: the marks of another phrase go. When the phrase lies on `page` (from the other end of
-// the book; -1: nowhere), the member may go on there; a refused page (`found` false) is turned to as any.
-void TReaderController::nothingAhead(TPdfControl &view, const SearchWalk &walk, int page, bool found) {
+// the book; -1: nowhere), the member may go on there.
+void TReaderController::nothingAhead(TPdfControl &view, const SearchWalk &walk, int page) {
     if (view.HighlightedText().compare(walk.keyword, Qt::CaseInsensitive) != 0)
         view.ClearHighlightText();
     if (page < 0)
@@ -150,8 +136,7 @@ void TReaderController::nothingAhead(TPdfControl &view, const SearchWalk &walk, 
     if (messageBoxes().show(MsgKind::Confirmation, question, MsgButtons::YesNo) != MsgAnswer::Yes || !target)
         return;
     target->SetPageIndex(page);
-    if (found)
-        target->HightlightText(walk.keyword, BookSearchMatchCase, BookSearchWholeWord);
+    target->HightlightText(walk.keyword, BookSearchMatchCase, BookSearchWholeWord);
 }
 
 void TReaderController::stopSearchOn(const TPdfControl *view) {

@@ -245,7 +245,7 @@ private:
     void startSearchWalk(const SearchWalk &walk);
     void SearchWorkerMessage(int code, const QString &text, const QPointer<TPdfControl> &view,
                              const SearchWalk &walk);
-    void nothingAhead(TPdfControl &view, const SearchWalk &walk, int page, bool found);
+    void nothingAhead(TPdfControl &view, const SearchWalk &walk, int page);
     // Ends a search that reads `view`'s document before the view goes.
     void stopSearchOn(const TPdfControl *view);
     void restoreToolbar(const TReaderSettings &settings, TPdfControl &view);

@@ -69,8 +69,6 @@ const char *nameOf(BookSearchResult result) {
         return "NothingSearched";
     case BookSearchResult::Cancelled:
         return "Cancelled";
-    case BookSearchResult::Refused:
-        return "Refused";
     }
     return "?";
 }
@@ -260,9 +258,9 @@ std::string describe(const Walk &w) {
            std::to_string(w.direction) + (w.fromOtherEnd ? " from the other end" : "");
 }
 
-// A page the engine refuses for a feature it does not support (here a signature field) ends a walk that
-// reaches it, whichever way it goes; pages before it still answer.
-TEST(BookSearch, AWalkStopsAtAPageTheEngineRefuses) {
+// A page the engine refuses for a feature it does not support (here a signature field) cannot be read: a
+// walk passes over it, whichever way it goes, and the pages beyond it still answer.
+TEST(BookSearch, AWalkPassesOverAPageTheEngineRefuses) {
     std::vector<FixturePage> pages(3);
     pages[0].content = fixtureText(72, 700, 12, "buku satu");
     pages[1].content = fixtureText(72, 700, 12, "buku dua");
@@ -275,11 +273,11 @@ TEST(BookSearch, AWalkStopsAtAPageTheEngineRefuses) {
         BookSearchResult result;
         int page;
     } cases[] = {
-        {{"tiga", 0, 1, false}, BookSearchResult::Refused, 1},
-        {{"satu", 2, -1, false}, BookSearchResult::Refused, 1},
-        {{"dua", 0, 1, false}, BookSearchResult::Refused, 1},
+        {{"tiga", 0, 1, false}, BookSearchResult::Found, 2},
+        {{"satu", 2, -1, false}, BookSearchResult::Found, 0},
+        {{"dua", 0, 1, false}, BookSearchResult::NotFound, -1},
         {{"satu", 2, 1, true}, BookSearchResult::Found, 0},
-        {{"tidak ada", 2, 1, true}, BookSearchResult::Refused, 1},
+        {{"tidak ada", 2, 1, true}, BookSearchResult::NotFound, -1},
         {{"tiga", 0, -1, true}, BookSearchResult::Found, 2},
     };
     BookText text;
@@ -353,11 +351,11 @@ TEST(BookSearch, AWalkWithAHelperEndsAsTheWalkAlone) {
         {clean, {"tidak ada", 50, 1, true}, BookSearchResult::NotFound, -1},
         {clean, {"dekat", last, 1, false}, BookSearchResult::NothingSearched, -1},
         {refusing, {"sebelum", 0, 1, false}, BookSearchResult::Found, 40},
-        {refusing, {"sesudah", 0, 1, false}, BookSearchResult::Refused, LongBook::RefusedPage},
+        {refusing, {"sesudah", 0, 1, false}, BookSearchResult::Found, 80},
         {refusing, {"sesudah", last, -1, false}, BookSearchResult::Found, 80},
-        {refusing, {"sebelum", last, -1, false}, BookSearchResult::Refused, LongBook::RefusedPage},
-        {refusing, {"sesudah", 100, 1, true}, BookSearchResult::Refused, LongBook::RefusedPage},
-        {refusing, {"sebelum", 20, -1, true}, BookSearchResult::Refused, LongBook::RefusedPage},
+        {refusing, {"sebelum", last, -1, false}, BookSearchResult::Found, 40},
+        {refusing, {"sesudah", 100, 1, true}, BookSearchResult::Found, 80},
+        {refusing, {"sebelum", 20, -1, true}, BookSearchResult::Found, 40},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.walk));

@@ -1358,16 +1358,17 @@ TEST_F(InBookSearch, EdgesEmptyBoxAndARunningSearchStartNothing) {
 
 // A walk that meets the refused page turns the view to it, which returns the book as any page reached
 // does: one message, no box of the search's own.
-TEST_F(InBookSearch, AWalkThatMeetsARefusedPageReturnsTheBookWithOneMessage) {
+// A search passes over a page the engine refuses to the hit beyond it: the loan goes on, and only turning
+// to the refused page itself returns the book.
+TEST_F(InBookSearch, AWalkPassesOverARefusedPageToTheHitBeyondIt) {
     ASSERT_EQ(borrowBookFile("bertanda-tangan.pdf", QByteArray::fromStdString(buildBookSignedOnPageTwo())),
               0);
     search(QStringLiteral("kunang-kunang"), true);
-    processUntil([&] { return !panel->PageControl1->isTabVisible(0); });
-    BackgroundTask::waitForAll();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(texts(), std::vector<QString>{RefusedOnPageTwo});
-    EXPECT_EQ(program.readCount, 0);
-    EXPECT_EQ(db.queryOne("SELECT COUNT(*) FROM loans WHERE ended IS NULL")->integer(0), 0);
+    EXPECT_EQ(view(0)->PageIndex(), 2);
+    EXPECT_FALSE(view(0)->HighlightRects().empty());
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(program.readCount, 1);
+    EXPECT_EQ(db.queryOne("SELECT COUNT(*) FROM loans WHERE ended IS NULL")->integer(0), 1);
 }
 
 TEST_F(InBookSearch, AResultForAReturnedBookChangesNothing) {
