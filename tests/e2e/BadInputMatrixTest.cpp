@@ -257,7 +257,9 @@ TEST_F(BadInputMatrix, ABorrowingThatFailsTakesNothingAndSaysWhy) {
         {"0-byte book", bookAs({Delivery::Whole, 200, "application/pdf", ""}), MsgKind::Error,
          "Jaringan Error dengan Status : 200", false},
         {"download never answers", bookAs({Delivery::Never, 200, "", ""}), MsgKind::Error,
-         "Request Error #671: Timeout was reached", false},
+         "Request Error #671: Server tidak menjawab dalam batas waktu. Silakan coba lagi (Timeout was "
+         "reached",
+         false},
         {"not a PDF",
          bookAs({Delivery::Whole, 200, "application/pdf", "PK\x03\x04 ini arsip zip, bukan buku"}),
          MsgKind::Error, "Error Exception #1287 : ", true},
@@ -271,12 +273,14 @@ TEST_F(BadInputMatrix, ABorrowingThatFailsTakesNothingAndSaysWhy) {
                  "/api/wl/requestBaca",
                  {Delivery::Whole, 200, "text/html; charset=utf-8", "<html>Maintenance</html>"});
          },
-         MsgKind::Warning, "The service's reply is not a JSON object", false},
+         MsgKind::Warning, "Balasan server tidak dapat dibaca (The service's reply is not a JSON object",
+         false},
         {"loan request never answered",
          [&] {
              service.running().server().setRawFault("/api/wl/requestBaca", {Delivery::Never, 200, "", ""});
          },
-         MsgKind::Warning, "Timeout was reached", false},
+         MsgKind::Warning, "Server tidak menjawab dalam batas waktu. Silakan coba lagi (Timeout was reached",
+         false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
