@@ -172,7 +172,8 @@ protected:
 };
 
 // A login that meets an unreachable service, an HTML page or silence is told so, and the login page
-// comes back empty; the next login, once the service is itself again, opens the library.
+// comes back with the e-mail typed and no password; the next login, once the service is itself again, opens
+// the library.
 TEST_F(BadInputMatrix, LoginThatFailsShowsWhyAndOffersTheLoginAgain) {
     start();
     struct Row {
@@ -213,7 +214,11 @@ TEST_F(BadInputMatrix, LoginThatFailsShowsWhyAndOffersTheLoginAgain) {
             << boxes.shown.back().text.toStdString();
         EXPECT_TRUE(boxes.shown.back().text.contains(QLatin1String(row.messageHas)))
             << boxes.shown.back().text.toStdString();
-        EXPECT_TRUE(waitForFreshLoginPage());
+        EXPECT_TRUE(waitForPage(
+            view(LibraryView::Chromium1), QStringLiteral("login.html"),
+            QStringLiteral("!window.replaced && document.getElementById('email').value === '%1' && "
+                           "document.getElementById('kata_sandi').value === ''")
+                .arg(QString::fromStdString(devserver::sampleMembers().front().username))));
         EXPECT_FALSE(window->PanelHeader->isVisible());
         EXPECT_FALSE(window->library().state.FTaskControl);
         if (std::string(row.name) == "unreachable")
