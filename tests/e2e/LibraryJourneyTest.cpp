@@ -227,6 +227,19 @@ TEST_F(LibraryJourney, MemberLogsInBrowsesIsSentBackByALoginElsewhereAndLogsOut)
             .toBool();
     }));
 
+    // Banners are shown whole, in their own proportions: nothing of their headline is cropped.
+    EXPECT_TRUE(processUntil([&] {
+        return evaluate(view(LibraryView::Chromium1),
+                        QStringLiteral("[...document.querySelectorAll('.banner img')].some(i => "
+                                       "i.src.includes('/prod/img/banner/') && i.naturalWidth > 0 && "
+                                       "i.clientWidth > 0) && "
+                                       "[...document.querySelectorAll('.banner img')].every(i => "
+                                       "!i.src.includes('/prod/img/banner/') || !i.clientWidth || "
+                                       "Math.abs(i.clientWidth / i.clientHeight - "
+                                       "i.naturalWidth / i.naturalHeight) < 0.02)"))
+            .toBool();
+    }));
+
     // "Selebihnya" asks for further pages until every section is shown, then it is hidden.
     const int firstTotal = window->library().state.TotalHomeContent;
     EXPECT_LT(
@@ -426,6 +439,11 @@ TEST_F(LibraryJourney, CategoriesChartsAndSearchesWithTheirWayBack) {
                             QStringLiteral("document.querySelector(\"[onclick^='app.bacaKalimat(']\")")));
     EXPECT_EQ(window->library().state.KalimatPencarian, phrase.toStdString());
     EXPECT_TRUE(boxes.shown.empty());
+    // The results fit the window's width: no sideways scrolling.
+    EXPECT_TRUE(
+        evaluate(view(LibraryView::Chromium7), QStringLiteral("document.documentElement.scrollWidth <= "
+                                                              "document.documentElement.clientWidth"))
+            .toBool());
 
     // A list asked for after a login elsewhere: the lists' own authentication text, then the login page.
     click(LibraryView::Chromium7, "[onclick^='app.back(']");
