@@ -3,10 +3,12 @@
 #include "app/AppGlobals.h"
 #include "app/FormMain.h"
 #include "app/FormSplash.h"
+#include "prompts/QtTexts.h"
 
 #include <QCoreApplication>
 
 std::unique_ptr<TFormMain> startClient(const ClientSetup &setup) {
+    installIndonesianQtTexts();
     SignalUpdate = false;
     UpdateURL.clear();
     FormSplash = new TFormSplash(setup.endpoint);

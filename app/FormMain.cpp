@@ -88,11 +88,15 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::FormCreate() {
-    for (ChromiumView *browser : Chromium)
+    host->setWaitingPage(QUrl(QString::fromStdString(controller.localPageUrl("loading.html"))));
+    for (ChromiumView *browser : Chromium) {
         connect(browser, &ChromiumView::processMessageReceived, this,
                 [this](ChromiumView *source, const ProcessMessage &message) {
                     controller.ProcessMessageReceived(*source, message);
                 });
+        connect(browser, &ChromiumView::pageLoadFailed, this,
+                [this](ChromiumView *failed, const QUrl &) { pageLoadFailed(failed); });
+    }
     try {
         lib.FClientJson.store(clientJsonFetch.get());
         controller.loadLoadingPage(LibraryView::Chromium1);
@@ -183,6 +187,29 @@ BrowserView &TFormMain::chromium(LibraryView which) {
 void TFormMain::bringBrowserToFront(LibraryView which) {
     areas->setCurrentWidget(panelBrowser);
     panelBrowser->setCurrentWidget(view(which));
+}
+
+LibraryView TFormMain::viewInFront() const {
+    for (std::size_t i = 0; i < Chromium.size(); ++i)
+        if (panelBrowser->currentWidget() == Chromium[i])
+            return static_cast<LibraryView>(i + 1);
+    return LibraryView::Chromium1;
+}
+
+bool TFormMain::shows(LibraryView which, const std::string &url) const {
+    return view(which)->url() == QUrl(QString::fromStdString(url));
+}
+
+bool TFormMain::showLastPage(LibraryView which) {
+    return view(which)->showLastPage();
+}
+
+// A page that failed to load and left its view empty is no place to stay: the home page (or the login
+// page) comes to the front instead.
+void TFormMain::pageLoadFailed(ChromiumView *browser) {
+    if (panelBrowser->currentWidget() == browser && browser->lastPage().isEmpty() &&
+        browser != view(LibraryView::Chromium1))
+        bringBrowserToFront(LibraryView::Chromium1);
 }
 
 void TFormMain::runScriptAfterLoad(LibraryView which, const std::string &url, const std::string &script) {

@@ -35,6 +35,9 @@ public:
     // ---- LibraryWindow ----
     BrowserView &chromium(LibraryView view) override;
     void bringBrowserToFront(LibraryView view) override;
+    LibraryView viewInFront() const override;
+    bool shows(LibraryView view, const std::string &url) const override;
+    bool showLastPage(LibraryView view) override;
     void runScriptAfterLoad(LibraryView view, const std::string &url, const std::string &script) override;
     void setHeaderVisible(bool visible) override;
     void showRegistration() override;
@@ -92,6 +95,7 @@ private:
     void btnAboutClick();
     // The loading page into `which`, unless it already shows it.
     void showLoadingPageOnce(LibraryView which);
+    void pageLoadFailed(ChromiumView *browser);
     // Generates the login page once the institution profile is known to be good.
     void startLoginPageTask();
 

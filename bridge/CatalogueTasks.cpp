@@ -35,6 +35,37 @@ void TLibraryController::loadLoadingPage(LibraryView view) {
     window.chromium(view).navigate(localPageUrl("loading.html"));
 }
 
+void TLibraryController::waitIn(LibraryView view) {
+    // A view already waiting keeps the view the member first came from.
+    const bool alreadyWaiting = window.shows(view, localPageUrl("loading.html")) && waiting.count(view);
+    const LibraryView from = alreadyWaiting ? waiting.at(view).from : window.viewInFront();
+    waiting[view] = {from, ++calls};
+    window.bringBrowserToFront(view);
+    loadLoadingPage(view);
+}
+
+unsigned TLibraryController::callIn(LibraryView view) const {
+    const auto found = waiting.find(view);
+    return found == waiting.end() ? 0 : found->second.call;
+}
+
+// A loading page whose call is over is a dead end: it never ends by itself. An earlier call ending
+// leaves the loading page of a later one alone.
+void TLibraryController::leaveLoadingPage(LibraryView view, unsigned call) {
+    if (call != 0 && call != callIn(view))
+        return;
+    if (!window.shows(view, localPageUrl("loading.html")))
+        return; // the call brought its page
+    auto ended = waiting.extract(view);
+    const LibraryView cameFrom = ended ? ended.mapped().from : view;
+    const bool inFront = window.viewInFront() == view;
+    const bool hasPage = window.showLastPage(view);
+    if (inFront && cameFrom != view)
+        window.bringBrowserToFront(cameFrom);
+    else if (inFront && !hasPage)
+        window.bringBrowserToFront(LibraryView::Chromium1);
+}
+
 TaskHandle TLibraryController::startTask(const QString &name, BackgroundTask::Body body,
                                          BackgroundTask::Completion completion) {
     state.FTaskControl = BackgroundTask::start(name, this, std::move(body), std::move(completion));
@@ -116,14 +147,31 @@ void TLibraryController::HomeRequestTerminated() {
     if (state.RequestCancelled)
         return;
     JsonPtr reply = lib.FHomeContentJson.load();
-    if (!replyHasCode(reply) || replyText(reply, "code") != "200")
+    if (!replyHasCode(reply))
         return;
+    if (replyText(reply, "code") != "200") {
+        homeRequestFailed(reply);
+        return;
+    }
     state.CountHomeContent = replyInt(reply, "count");
     state.TotalHomeContent = sectionsDelivered(state.TotalHomeContent, replyInt(reply, "total"));
     lib.renderHomeHtmlFile(window.chromium(LibraryView::Chromium1), state.PageHome);
     window.runScriptAfterLoad(LibraryView::Chromium1, localPageUrl(PageFiles::Home),
                               state.TotalHomeContent == state.CountHomeContent ? "$(\"#btnMore\").hide();"
                                                                                : "$(\"#btnMore\").show();");
+}
+
+// A first page that does not come leaves the member before the loading page with nothing to do: the
+// login page comes back, as when the banners or the menu fail. A further page that does not come
+// leaves the home page as it was, its "more" button back for another try.
+void TLibraryController::homeRequestFailed(const JsonPtr &reply) {
+    showWarning(replyMessage(reply));
+    if (state.PageHome <= 1) {
+        loadLoginPage();
+        return;
+    }
+    --state.PageHome;
+    window.chromium(LibraryView::Chromium1).runScript("$(\"#btnMore\").show();");
 }
 
 // ---- Content members ----
@@ -135,13 +183,16 @@ void TLibraryController::finishContent(const JsonPtr &reply, const ContentMember
         return;
     if (replyText(reply, "code") == "200") {
         render();
+        leaveLoadingPage(member.view, member.call); // only a render that failed left it there
         return;
     }
     if (isAuthFailed(reply)) {
+        leaveLoadingPage(member.view, member.call);
         showSessionEnded(member.authText);
         return;
     }
     showError(replyMessage(reply));
+    leaveLoadingPage(member.view, member.call);
     if (member.homeOnFailure)
         window.bringBrowserToFront(LibraryView::Chromium1);
 }
@@ -156,9 +207,9 @@ void TLibraryController::startHomeDetail(const std::string &idHomepage, const st
     startStoring(
         QStringLiteral("HomeDetail"), lib.FHomeDetailJson,
         [&lib = lib, idHomepage] { return lib.HomeDetailRequest(idHomepage); },
-        [this, judul](const JsonPtr &reply) {
+        [this, judul, call = callIn(LibraryView::Chromium2)](const JsonPtr &reply) {
             BrowserView &view = window.chromium(LibraryView::Chromium2);
-            finishContent(reply, {LibraryView::Chromium2, true, AuthTextElsewhere},
+            finishContent(reply, {LibraryView::Chromium2, true, AuthTextElsewhere, call},
                           [&] { lib.renderHomeDetailHtmlFile(view, judul, reply); });
         });
 }
@@ -168,9 +219,9 @@ void TLibraryController::startCategoryContent(const std::string &idDept, const s
     startStoring(
         QStringLiteral("CategoryContentRequest"), lib.FCategoryContentJson,
         [&lib = lib, idDept, idKategori] { return lib.CategoryContentRequest(idDept, idKategori); },
-        [this, nama](const JsonPtr &reply) {
+        [this, nama, call = callIn(LibraryView::Chromium5)](const JsonPtr &reply) {
             BrowserView &view = window.chromium(LibraryView::Chromium5);
-            finishContent(reply, {LibraryView::Chromium5, true, AuthTextElsewhere},
+            finishContent(reply, {LibraryView::Chromium5, true, AuthTextElsewhere, call},
                           [&] { lib.renderCategoryContent(view, nama, reply); });
         });
 }
@@ -180,9 +231,9 @@ void TLibraryController::startSubCategoryContent(const std::string &idDept, cons
     startStoring(
         QStringLiteral("CategoryContentRequest"), lib.FSubCategoryContentJson,
         [&lib = lib, idDept, idSubKategori] { return lib.SubCategoryContentRequest(idDept, idSubKategori); },
-        [this, nama](const JsonPtr &reply) {
+        [this, nama, call = callIn(LibraryView::Chromium5)](const JsonPtr &reply) {
             BrowserView &view = window.chromium(LibraryView::Chromium5);
-            finishContent(reply, {LibraryView::Chromium5, true, AuthTextElsewhere},
+            finishContent(reply, {LibraryView::Chromium5, true, AuthTextElsewhere, call},
                           [&] { lib.renderSubCategoryContent(view, nama, reply); });
         });
 }
@@ -191,13 +242,15 @@ void TLibraryController::startChart(const std::string &type, int page) {
     startStoring(
         QStringLiteral("chartContentRequest"), lib.FChartContentJson,
         [&lib = lib, type, page] { return lib.ChartContentRequest(type, page); },
-        [this, type, page](const JsonPtr &reply) { ChartContentRequestTerminated(type, page, reply); });
+        [this, type, page, call = callIn(LibraryView::Chromium6)](const JsonPtr &reply) {
+            ChartContentRequestTerminated(type, page, reply, call);
+        });
 }
 
 void TLibraryController::ChartContentRequestTerminated(const std::string &type, int page,
-                                                       const JsonPtr &reply) {
+                                                       const JsonPtr &reply, unsigned call) {
     BrowserView &view = window.chromium(LibraryView::Chromium6);
-    finishContent(reply, {LibraryView::Chromium6, true, AuthTextElsewhere}, [&] {
+    finishContent(reply, {LibraryView::Chromium6, true, AuthTextElsewhere, call}, [&] {
         if (type == "topRead")
             lib.renderTopChart(view, page, reply);
         else if (type == "lastRead")
@@ -212,13 +265,13 @@ void TLibraryController::startDetail(const std::string &idKonten, const std::str
     startStoring(
         QStringLiteral("detail"), lib.FDetailContentJson,
         [&lib = lib, idKonten] { return lib.DetailContentRequest(idKonten); },
-        [this, from, borrow](const JsonPtr &reply) {
+        [this, from, borrow, call = callIn(LibraryView::Chromium3)](const JsonPtr &reply) {
             if (borrow) {
-                detailForReadingTerminated(*borrow, reply);
+                detailForReadingTerminated(*borrow, reply, call);
                 return;
             }
             BrowserView &view = window.chromium(LibraryView::Chromium3);
-            finishContent(reply, {LibraryView::Chromium3, false, AuthTextOther},
+            finishContent(reply, {LibraryView::Chromium3, false, AuthTextOther, call},
                           [&] { lib.renderDetailContent(view, from, reply); });
         });
 }
@@ -231,10 +284,10 @@ void TLibraryController::startSearch(const std::string &field, const std::string
             return field == "Kalimat" ? lib.SearchKalimatRequest(keyword, page)
                                       : lib.SearchContentRequest(field, keyword, page);
         },
-        [this, field, keyword, page](const JsonPtr &reply) {
+        [this, field, keyword, page, call = callIn(LibraryView::Chromium7)](const JsonPtr &reply) {
             state.isSearchRunning = false;
             BrowserView &view = window.chromium(LibraryView::Chromium7);
-            finishContent(reply, {LibraryView::Chromium7, false, AuthTextOther}, [&] {
+            finishContent(reply, {LibraryView::Chromium7, false, AuthTextOther, call}, [&] {
                 if (field == "Kalimat")
                     lib.renderSearchKalimatResult(view, page, keyword, reply);
                 else
@@ -245,21 +298,21 @@ void TLibraryController::startSearch(const std::string &field, const std::string
 
 // After a detail fetched for borrowing: the book's download starts, and the library returns to the
 // list it came from once the book is open.
-void TLibraryController::detailForReadingTerminated(BorrowRequest borrow, JsonPtr reply) {
+void TLibraryController::detailForReadingTerminated(BorrowRequest borrow, JsonPtr reply, unsigned call) {
     state.FTaskControl.reset();
     if (state.RequestCancelled) {
         showError(QStringLiteral("Request Detail Error. Check Your Connection"));
         return;
     }
     if (replyText(reply, "code") != "200") {
+        leaveLoadingPage(LibraryView::Chromium3, call);
         if (isAuthFailed(reply))
             showSessionEnded(AuthTextOther);
         else
             showError(replyMessage(reply));
         return;
     }
-    window.bringBrowserToFront(LibraryView::Chromium3);
-    loadLoadingPage(LibraryView::Chromium3);
+    waitIn(LibraryView::Chromium3);
     borrow.detail = std::move(reply);
     window.startBookDownload(borrow);
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,12 @@ public:
     void loadLoginPage();
     // The data folder's "loading.html" into `view`.
     void loadLoadingPage(LibraryView view);
+    // `view` to the front with the loading page, while a call runs for it.
+    void waitIn(LibraryView view);
+    // A call `view` waited for has ended. When it is the view's latest call (`call` 0: whichever is) and
+    // brought no page of its own, the view shows its last page again, and when it is in front the
+    // view the member came from returns.
+    void leaveLoadingPage(LibraryView view, unsigned call = 0);
     // file:// address of a file of the data folder.
     std::string localPageUrl(const char *name) const;
 
@@ -52,6 +59,7 @@ private:
         LibraryView view;
         bool homeOnFailure; // bring the home page to the front after a failure
         const char *authText;
+        unsigned call; // the view's call this completion ends (callIn when it started)
     };
 
     std::unordered_map<std::string, Row> dispatchTable();
@@ -94,14 +102,26 @@ private:
     void BannerRequestTerminated();
     void CategoryRequestTerminated();
     void HomeRequestTerminated();
-    void ChartContentRequestTerminated(const std::string &type, int page, const JsonPtr &reply);
+    void ChartContentRequestTerminated(const std::string &type, int page, const JsonPtr &reply,
+                                       unsigned call);
     void finishContent(const JsonPtr &reply, const ContentMember &member,
                        const std::function<void()> &render);
-    void detailForReadingTerminated(BorrowRequest borrow, JsonPtr reply);
-    void LoginRequestTerminated(const JsonPtr &reply);
+    void detailForReadingTerminated(BorrowRequest borrow, JsonPtr reply, unsigned call);
+    void LoginRequestTerminated(const JsonPtr &reply, const std::string &username);
+    void loadLoginPageFor(const std::string &username);
+    void homeRequestFailed(const JsonPtr &reply);
     void LogoutTaskTerminated();
 
     LibraryWindow &window;
     TRuvasaLib &lib;
     std::unordered_map<std::string, Row> rows;
+    // The latest call each view showed the loading page for, and the view in front before it.
+    struct Waiting {
+        LibraryView from;
+        unsigned call;
+    };
+    std::map<LibraryView, Waiting> waiting;
+    unsigned calls = 0;
+    // The latest call `view` waits for; 0 when none.
+    unsigned callIn(LibraryView view) const;
 };

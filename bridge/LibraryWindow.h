@@ -25,6 +25,13 @@ public:
     virtual BrowserView &chromium(LibraryView view) = 0;
     // Library area in front of the reader, and `view` in front of the other views.
     virtual void bringBrowserToFront(LibraryView view) = 0;
+    // The view in front of the other views, whether or not the reader hides the library area.
+    virtual LibraryView viewInFront() const = 0;
+    // True when `view` shows, or is loading, the page at `url`.
+    virtual bool shows(LibraryView view, const std::string &url) const = 0;
+    // Loads again the last page `view` showed in full, other than the loading page, and returns true;
+    // with none, empties the view and returns false.
+    virtual bool showLastPage(LibraryView view) = 0;
     // Runs `script` in `view` once the page at `url`, just rendered there, has loaded, so that a
     // script meant for it reaches neither the page it replaces nor a later one; dropped when that
     // load fails or never comes.

@@ -1,6 +1,7 @@
 // Logging in and out.
 #include "bridge/LibraryController.h"
 #include "bridge/ProgramState.h"
+#include "pages/PageFiles.h"
 #include "prompts/MessageBoxes.h"
 #include "service/ReplyValues.h"
 #include "service/RuvasaLib.h"
@@ -9,10 +10,20 @@ void TLibraryController::startLogin(const std::string &username, const std::stri
     startStoring(
         QStringLiteral("Login"), lib.FUserJson,
         [&lib = lib, username, password] { return lib.LoginRequest(username, password); },
-        [this](const JsonPtr &reply) { LoginRequestTerminated(reply); });
+        [this, username](const JsonPtr &reply) { LoginRequestTerminated(reply, username); });
 }
 
-void TLibraryController::LoginRequestTerminated(const JsonPtr &reply) {
+// The login page again after a refusal, with the e-mail the member typed, so that only the password
+// needs typing again.
+void TLibraryController::loadLoginPageFor(const std::string &username) {
+    loadLoginPage();
+    window.runScriptAfterLoad(
+        LibraryView::Chromium1, localPageUrl(PageFiles::Login),
+        "document.getElementById('email').value = " +
+            JsonDocument(username).dump(-1, ' ', false, JsonDocument::error_handler_t::replace) + ";");
+}
+
+void TLibraryController::LoginRequestTerminated(const JsonPtr &reply, const std::string &username) {
     state.FTaskControl.reset();
     if (state.RequestCancelled)
         return;
@@ -20,12 +31,12 @@ void TLibraryController::LoginRequestTerminated(const JsonPtr &reply) {
     // a refusal, rather than leaving the member before a loading page with no way on.
     if (!replyHasCode(reply)) {
         showWarning(QStringLiteral(" #387 Balasan layanan tidak memuat \"code\""));
-        loadLoginPage();
+        loadLoginPageFor(username);
         return;
     }
     if (replyText(reply, "code") != "200") {
         showWarning(replyMessage(reply));
-        loadLoginPage();
+        loadLoginPageFor(username);
         return;
     }
     window.setHeaderVisible(true);

@@ -64,30 +64,27 @@ std::unordered_map<std::string, TLibraryController::Row> TLibraryController::dis
         {"loadMore", [this](BrowserView &source, M) { loadMoreMessage(source); }},
         {"homeDetail",
          [this](BrowserView &, M m) {
-             window.bringBrowserToFront(LibraryView::Chromium2);
-             loadLoadingPage(LibraryView::Chromium2);
+             waitIn(LibraryView::Chromium2);
              state.FTaskControl.reset();
              startHomeDetail(m.text(0), m.text(1));
          }},
         {"loadKategori",
          [this](BrowserView &, M) {
-             loadLoadingPage(LibraryView::Chromium4);
-             window.bringBrowserToFront(LibraryView::Chromium4);
+             waitIn(LibraryView::Chromium4);
              lib.renderCategoryHtmlFile(window.chromium(LibraryView::Chromium4));
+             leaveLoadingPage(LibraryView::Chromium4); // only a render that failed left it there
          }},
         {"changeDept",
          [this](BrowserView &, M m) { lib.renderDept(window.chromium(LibraryView::Chromium4), m.text(0)); }},
         {"kategoriKonten",
          [this](BrowserView &, M m) {
-             window.bringBrowserToFront(LibraryView::Chromium5);
-             loadLoadingPage(LibraryView::Chromium5);
+             waitIn(LibraryView::Chromium5);
              state.FTaskControl.reset();
              startCategoryContent(m.text(0), m.text(1), m.text(3));
          }},
         {"subKategoriKonten",
          [this](BrowserView &, M m) {
-             loadLoadingPage(LibraryView::Chromium5);
-             window.bringBrowserToFront(LibraryView::Chromium5);
+             waitIn(LibraryView::Chromium5);
              state.FTaskControl.reset();
              startSubCategoryContent(m.text(0), m.text(1), m.text(3));
          }},
@@ -131,8 +128,7 @@ void TLibraryController::loginMessage(const ProcessMessage &message) {
         showError(QStringLiteral("Nama Pengguna Dan Kata Sandi Wajib Diisi"));
         return;
     }
-    window.bringBrowserToFront(LibraryView::Chromium1);
-    loadLoadingPage(LibraryView::Chromium1);
+    waitIn(LibraryView::Chromium1);
     startLogin(username, password);
 }
 
@@ -164,8 +160,7 @@ void TLibraryController::loadMoreMessage(BrowserView &source) {
 }
 
 void TLibraryController::chartMessage(const std::string &type, bool stopPrevious) {
-    window.bringBrowserToFront(LibraryView::Chromium6);
-    loadLoadingPage(LibraryView::Chromium6);
+    waitIn(LibraryView::Chromium6);
     if (stopPrevious && state.FTaskControl)
         state.FTaskControl->terminate();
     state.FTaskControl.reset();
@@ -180,8 +175,7 @@ void TLibraryController::loadMoreChartMessage(const std::string &type, int page)
 
 void TLibraryController::detailMessage(const std::string &idKonten, const std::string &from,
                                        bool waitForPrevious) {
-    window.bringBrowserToFront(LibraryView::Chromium3);
-    loadLoadingPage(LibraryView::Chromium3);
+    waitIn(LibraryView::Chromium3);
     if (waitForPrevious && state.FTaskControl) {
         state.FTaskControl->terminate();
         state.FTaskControl->waitFor();
@@ -208,8 +202,7 @@ void TLibraryController::searchingMessage(const ProcessMessage &message) {
     }
     if (sentence)
         state.KalimatPencarian = keyword;
-    loadLoadingPage(LibraryView::Chromium7);
-    window.bringBrowserToFront(LibraryView::Chromium7);
+    waitIn(LibraryView::Chromium7);
     state.FTaskControl.reset();
     startSearch(field, keyword, message.integer(2));
 }
@@ -237,8 +230,7 @@ void TLibraryController::bacaMessage(const ProcessMessage &message) {
         showError(QStringLiteral("'%1' is not a valid integer value").arg(qs(message.text(1))));
         return;
     }
-    window.bringBrowserToFront(LibraryView::Chromium3);
-    loadLoadingPage(LibraryView::Chromium3);
+    waitIn(LibraryView::Chromium3);
     if (!fromSentence) {
         window.startBookDownload(BorrowRequest::from(shown));
         return;

@@ -15,6 +15,9 @@ void configure(QWebEngineSettings *settings) {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // Needed for the pages' own style sheets, scripts and images; LocalFileGuard limits what it allows.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // A page that cannot be loaded is the client's to handle (ChromiumView): the engine's English error
+    // page would be a dead end.
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
 }
 
 QWebEngineScript appScript() {

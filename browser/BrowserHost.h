@@ -5,6 +5,7 @@
 #include "browser/ServiceCertificatePolicy.h"
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <vector>
 
 class ChromiumView;
@@ -27,6 +28,9 @@ public:
     QWebEngineProfile *profile() const { return engineProfile; }
     const DataFolderScope &dataFolder() const { return dataFolderPath; }
     const ServiceCertificatePolicy &certificates() const { return serviceCertificates; }
+    // The page a view shows while the client waits for a call: never a page to go back to.
+    void setWaitingPage(const QUrl &url) { waiting = url; }
+    const QUrl &waitingPage() const { return waiting; }
     // Web and mail addresses go to the system browser; anything else (local files, other schemes,
     // which the system might open by starting a program) is dropped.
     void openExternally(const QUrl &url) const;
@@ -38,4 +42,5 @@ private:
     ExternalOpener opener;
     QWebEngineProfile *engineProfile;
     std::vector<QPointer<ChromiumView>> views;
+    QUrl waiting;
 };

@@ -21,6 +21,9 @@ bool ChromiumPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     // login page after "Keluar"). The click has done its work: stay.
     if (type == NavigationTypeLinkClicked && isMainFrame && !url.hasFragment() && url == this->url())
         return false;
+    // Going back or forward to a loading page would show its spinner without the call it waited for.
+    if (type == NavigationTypeBackForward && isMainFrame && url == host.waitingPage())
+        return false;
     if (host.dataFolder().contains(url) || url == QUrl(QStringLiteral("about:blank")))
         return true;
     // Frames inside a page (an embedded player in a synopsis) are simply not loaded.

@@ -14,10 +14,13 @@ namespace {
 QUrl toUrl(const std::string &address) {
     return QUrl(QString::fromStdString(address));
 }
+
+// The engine's code for a load given up because another began (net::ERR_ABORTED).
+constexpr int AbortedLoad = -3;
 } // namespace
 
 ChromiumView::ChromiumView(BrowserHost &host, QWidget *parent)
-    : QWebEngineView(parent), channel(new QWebChannel(this)) {
+    : QWebEngineView(parent), host(host), channel(new QWebChannel(this)) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     auto *page = new ChromiumPage(host, this);
     setPage(page);
@@ -36,15 +39,49 @@ ChromiumView::ChromiumView(BrowserHost &host, QWidget *parent)
         if (!std::exchange(keepScriptsAtNextLoad, false))
             scriptsSinceLoad.clear();
     });
+    connect(page, &QWebEnginePage::loadingChanged, this, &ChromiumView::loadEnded);
     // The new page already shows the engine's blank initial document, "about:blank". Loading it
     // explicitly in every view made the shared renderer set up seven frames before the first page
     // could load, a quarter of the start.
 }
 
+// A page that failed to load gives way to the last page the member could use, never to the engine's own
+// error page, nor to a waiting page whose call is over. Only the failure of the page the client asked
+// for last counts: a load cut short by the next one, or given up without an error, is none.
+void ChromiumView::loadEnded(const QWebEngineLoadingInfo &load) {
+    if (load.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !load.isErrorPage()) {
+        if (load.url() == url() && load.url() != host.waitingPage() &&
+            load.url() != QUrl(QStringLiteral("about:blank")))
+            lastLoaded = load.url();
+        return;
+    }
+    if (load.status() != QWebEngineLoadingInfo::LoadFailedStatus || load.errorCode() == 0 ||
+        load.errorCode() == AbortedLoad || load.url() != requested)
+        return;
+    if (lastLoaded == load.url())
+        lastLoaded.clear();
+    showLastPage();
+    emit pageLoadFailed(this, load.url());
+}
+
+bool ChromiumView::showLastPage() {
+    showPage(lastLoaded.isEmpty() ? QUrl(QStringLiteral("about:blank")) : lastLoaded);
+    return !lastLoaded.isEmpty();
+}
+
 void ChromiumView::navigate(const std::string &url) {
+    showPage(toUrl(url));
+}
+
+// A page given up while hidden is woken first: woken after the navigation, it would load its old
+// page over the new one.
+void ChromiumView::showPage(const QUrl &url) {
     keepScriptsAtNextLoad = false;
+    requested = url;
     emit navigationRequested();
-    setUrl(toUrl(url));
+    if (page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+        page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    setUrl(url);
 }
 
 void ChromiumView::reload() {

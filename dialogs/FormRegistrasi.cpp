@@ -19,6 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,6 +128,7 @@ TFormRegistrasi::TFormRegistrasi(TRuvasaLib &lib, QWidget *parent)
     layout->addLayout(body, 1);
 
     connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(btnKirim, &QPushButton::clicked, this, &TFormRegistrasi::btnKirimClick);
     connect(btnFoto, &QPushButton::clicked, this, &TFormRegistrasi::btnFotoClick);
     connect(btnFotoProfil, &QPushButton::clicked, this, &TFormRegistrasi::btnFotoProfilClick);

@@ -56,7 +56,7 @@ void titleSearchOpening(PageText &out, const JsonDocument &client, const JsonDoc
                "", "", "<div class=\"row\">", "<ol class=\"breadcrumb\">"});
     out.line(homeCrumbItem);
     out.line("<li class=\"breadcrumb-item active\">Hasil Pencarian : ", htmlEncode(keyword),
-             " ( Found : ", shownMember(results, "total_rows"), " Records )</li>");
+             " ( Ditemukan : ", shownMember(results, "total_rows"), " Data )</li>");
     out.lines({"</ol>", "</div>", "<div class=\"row small-gutters multiple-items\" id=\"contents\">"});
 }
 
@@ -88,7 +88,7 @@ void sentenceSearchOpening(PageText &out, const JsonDocument &results, const std
                "<ol class=\"breadcrumb\">"});
     out.line(homeCrumbItem);
     out.line("<li class=\"breadcrumb-item active\">Hasil Pencarian Kalimat : ", htmlEncode(keyword),
-             " ( Found ", shownMember(results, "total_rows"), " Records)</li>");
+             " ( Ditemukan ", shownMember(results, "total_rows"), " Data)</li>");
     out.lines({"</ol>", "</div>", "<div class=\"row\">",
                "<div id=\"listChart\" class=\"col-sm-10 col-sm-offset-1 list-chart\">"});
 }

@@ -104,7 +104,7 @@ void TReaderController::netRequestRequestCompleted(int status, const QByteArray 
         return;
     if (status != 200 || body.isEmpty()) {
         showError(QStringLiteral("Jaringan Error dengan Status : ") + QString::number(status));
-        reloadDetailPage();
+        reloadDetailPage(downloading);
         return;
     }
     auto loan = std::make_shared<Loan>();
@@ -135,7 +135,7 @@ void TReaderController::netRequestRequestError(const QString &errorText) {
     if (state.RequestCancelled)
         return;
     showError(QStringLiteral("Request Error #671: ") + errorText);
-    reloadDetailPage();
+    reloadDetailPage(downloading);
 }
 
 void TReaderController::ReadPermissionRequestTerminated(const std::shared_ptr<Loan> &loan) {
@@ -146,7 +146,7 @@ void TReaderController::ReadPermissionRequestTerminated(const std::shared_ptr<Lo
             library.showSessionEnded("Authentication Error : Akun Anda Digunakan Di Perangkat Lain");
         } else {
             showWarning(replyMessage(loan->reply));
-            reloadDetailPage();
+            reloadDetailPage(loan->borrow);
         }
         return;
     }
@@ -154,7 +154,7 @@ void TReaderController::ReadPermissionRequestTerminated(const std::shared_ptr<Lo
         openGrantedLoan(*loan);
     } catch (const std::exception &error) {
         showError(QStringLiteral("Error Exception #1098 : ") + QString::fromUtf8(error.what()));
-        reloadDetailPage();
+        reloadDetailPage(loan->borrow);
     }
 }
 
@@ -180,13 +180,13 @@ void TReaderController::openGrantedLoan(Loan &loan) {
         startReturnReport({book.id_baca, book.id, 0, {}, {}, false, false});
         freeSlot(slot);
         window.bringBrowserToFront(LibraryView::Chromium3); // where the member asked for the book
-        reloadDetailPage();
+        reloadDetailPage(loan.borrow);
         return;
     } else if (!loan.annotationsError.empty()) {
         showWarning(QStringLiteral("Anotasi dari peminjaman sebelumnya tidak dapat dimuat : ") +
                     qs(loan.annotationsError));
     }
-    reloadDetailPage();
+    reloadDetailPage(loan.borrow);
 }
 
 // A page that failed to set up is never brought to the front: shown, its view would go on asking the

@@ -166,7 +166,7 @@ private:
 
     void connectToolbar();
     // The detail page again, once a borrowing has ended (with a page or, after a failure, without one).
-    void reloadDetailPage();
+    void reloadDetailPage(const BorrowRequest &borrow);
     void bringReaderToFront();
     // The panel shows the pages and an enabled toolbar exactly while a book is open.
     void showReaderState();

@@ -259,7 +259,7 @@ QWidget *ReaderPanel::buildToolbar() {
     QGroupBox *info = group(toolbar, QStringLiteral("Info Buku"), {btnInfo});
     QGroupBox *notes = group(toolbar, QStringLiteral("Catatan"), {btnExportNotes});
     QGroupBox *zoom = group(toolbar, QStringLiteral("Zoom"), {cmbZoom});
-    QGroupBox *scrollMode = group(toolbar, QStringLiteral("Scroll Mode"), {CheckAutoPage});
+    QGroupBox *scrollMode = group(toolbar, QStringLiteral("Mode Gulir"), {CheckAutoPage});
     QGroupBox *navigation =
         group(toolbar, QStringLiteral("Navigasi Halaman"), {btnPrevious, edPage, btnNext});
     QGroupBox *textSelect = group(toolbar, QStringLiteral("Pilih Teks"), {btnTextSelect});

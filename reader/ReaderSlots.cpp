@@ -168,8 +168,13 @@ void TReaderController::releaseAll() {
     readerState.clear();
 }
 
-void TReaderController::reloadDetailPage() {
-    window.chromium(LibraryView::Chromium3).navigate(library.localPageUrl("detail.html"));
+// After "BACA" on a book's detail page, the detail page again. After a borrowing from a list, the page
+// the detail view showed before it; when the borrowing failed, the list comes back to the front.
+void TReaderController::reloadDetailPage(const BorrowRequest &borrow) {
+    if (borrow.backTo)
+        library.leaveLoadingPage(LibraryView::Chromium3);
+    else
+        window.chromium(LibraryView::Chromium3).navigate(library.localPageUrl("detail.html"));
 }
 
 void TReaderController::bringReaderToFront() {

@@ -2,6 +2,7 @@
 #include "service/HttpCall.h"
 
 #include "service/ConnectionPool.h"
+#include "service/FailureText.h"
 #include "service/TransferCancel.h"
 
 #include <algorithm>
@@ -101,14 +102,43 @@ CurlMime mimeBody(CURL *handle, const std::vector<MimePart> &parts) {
     return mime;
 }
 
-std::string failureText(const Transfer &transfer, CURLcode code, const char *detail) {
+// What happened, in the member's words, for a transfer that libcurl ended with `code`.
+const char *failureWords(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return FailureWords::NoConnection;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return FailureWords::ConnectionLost;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FailureWords::NoAnswer;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return FailureWords::NotSecure;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return FailureWords::AddressRefused;
+    default:
+        return FailureWords::Failed;
+    }
+}
+
+std::string transferFailure(const Transfer &transfer, CURLcode code, const char *detail) {
     switch (transfer.stop) {
     case Stop::TooLarge:
-        return "Reply larger than " + std::to_string(transfer.request.maxBodyBytes) + " bytes";
+        return failureText(FailureWords::TooLarge,
+                           "Reply larger than " + std::to_string(transfer.request.maxBodyBytes) + " bytes");
     case Stop::Cancelled:
-        return "Cancelled: the program is closing";
+        return failureText(FailureWords::Closing, "Cancelled: the program is closing");
     case Stop::Deadline:
-        return "Timeout was reached: no complete reply after " + std::to_string(elapsedMs(transfer)) + " ms";
+        return failureText(FailureWords::NoAnswer, "Timeout was reached: no complete reply after " +
+                                                       std::to_string(elapsedMs(transfer)) + " ms");
     case Stop::No:
         break;
     }
@@ -116,7 +146,7 @@ std::string failureText(const Transfer &transfer, CURLcode code, const char *det
         code == CURLE_UNSUPPORTED_PROTOCOL ? "Only https addresses are allowed" : curl_easy_strerror(code);
     if (detail[0] != '\0')
         text += std::string(": ") + detail;
-    return text;
+    return failureText(failureWords(code), text);
 }
 
 // Nothing in clear text, not even after a redirect: https only, TLS 1.2 or newer, peer and host
@@ -181,7 +211,7 @@ HttpResponse perform(const HttpRequest &request) {
     HttpResponse response;
     const CURLcode code = curl_easy_perform(handle.get());
     if (code != CURLE_OK)
-        response.error = failureText(transfer, code, errorBuffer);
+        response.error = transferFailure(transfer, code, errorBuffer);
     curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &response.status);
     const char *contentType = nullptr;
     if (curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
@@ -210,7 +240,7 @@ HttpResponse performHttp(const HttpRequest &request) {
         return perform(request);
     } catch (const std::exception &error) {
         HttpResponse failed;
-        failed.error = error.what();
+        failed.error = failureText(FailureWords::Failed, error.what());
         return failed;
     }
 }

@@ -1,5 +1,6 @@
 #include "service/ServiceCall.h"
 
+#include "service/FailureText.h"
 #include "service/ReplyText.h"
 
 namespace {
@@ -48,15 +49,16 @@ std::string replyFailure(HttpResponse response, JsonDocument &parsed) {
     if (!response.completed())
         return response.error;
     if (response.status >= 400)
-        return "HTTP error " + std::to_string(response.status);
+        return failureText(FailureWords::ServerFault, "HTTP error " + std::to_string(response.status));
     try {
         parsed = parseOutsideJson(replyTextAsUtf8(std::move(response.body), response.contentType));
     } catch (const std::exception &) {
         parsed = JsonDocument();
     }
     if (!parsed.is_object())
-        return "The service's reply is not a JSON object (HTTP status " + std::to_string(response.status) +
-               ")";
+        return failureText(FailureWords::Unreadable,
+                           "The service's reply is not a JSON object (HTTP status " +
+                               std::to_string(response.status) + ")");
     return {};
 }
 

@@ -1,6 +1,7 @@
 // Fetching the annotations kept by the service from an earlier loan into the data folder.
 #include "service/RuvasaLib.h"
 
+#include "service/FailureText.h"
 #include "service/ServiceCall.h"
 
 #include <QFile>
@@ -63,7 +64,7 @@ std::string TRuvasaLib::fetchStoredAnnotations(const std::string &fileAnotasi) {
     if (!response.completed())
         return response.error;
     if (response.status < 200 || response.status > 299)
-        return "HTTP error " + std::to_string(response.status);
+        return failureText(FailureWords::ServerFault, "HTTP error " + std::to_string(response.status));
     if (std::optional<std::string> refusal = refusalOf(response.body))
         return *refusal;
     QSaveFile file(target);

@@ -282,7 +282,7 @@ TEST_F(LibraryController, BacaKalimatWithAPageThatIsNoNumberStartsNothing) {
     EXPECT_EQ(window.navigationCount(), 0u);
 }
 
-TEST_F(LibraryController, RefusedLoginWarnsAndBringsBackAFreshLoginPage) {
+TEST_F(LibraryController, RefusedLoginWarnsAndBringsBackTheLoginPageWithTheEmailTyped) {
     send("login", {std::string("ani"), std::string("rahasia")});
     EXPECT_EQ(window.at(LibraryView::Chromium1).last(), loading());
     ASSERT_TRUE(state.FTaskControl);
@@ -292,6 +292,10 @@ TEST_F(LibraryController, RefusedLoginWarnsAndBringsBackAFreshLoginPage) {
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral(" #387 ")))
         << boxes.shown[0].text.toStdString();
     EXPECT_EQ(window.at(LibraryView::Chromium1).last(), login());
+    // The e-mail the member typed is put back into the fresh form, once it has loaded.
+    EXPECT_EQ(window.at(LibraryView::Chromium1).awaitedPages, std::vector<std::string>{login()});
+    EXPECT_EQ(window.at(LibraryView::Chromium1).scripts,
+              std::vector<std::string>{"document.getElementById('email').value = \"ani\";"});
     EXPECT_FALSE(window.headerVisible);
     EXPECT_TRUE(lib.FToken.empty());
 }
@@ -299,36 +303,75 @@ TEST_F(LibraryController, RefusedLoginWarnsAndBringsBackAFreshLoginPage) {
 struct FailedFetch {
     std::string name;
     Args args;
-    LibraryView view;
-    LibraryView frontAfter; // the detail and search views keep their loading page in front
+    LibraryView from;       // in front when the member asked
+    LibraryView view;       // waits with the loading page
+    std::string earlier;    // the page the waiting view showed before; empty: none
+    LibraryView frontAfter; // the lists go home; the detail and search views go back where the member was
 };
 
-TEST_F(LibraryController, FailedFetchShowsTheMessageAndTheRightView) {
+// A failed call never leaves its loading page behind: the view shows its earlier page again (or none).
+TEST_F(LibraryController, FailedFetchShowsTheMessageAndLeavesTheLoadingPage) {
+    const std::string earlier = "file:///data/earlier.html";
     const std::vector<FailedFetch> cases = {
         {"homeDetail",
          {std::string("3"), std::string("Terbaru")},
+         LibraryView::Chromium1,
          LibraryView::Chromium2,
+         earlier,
          LibraryView::Chromium1},
         {"kategoriKonten",
          {std::string("1"), std::string("2"), std::string("1"), std::string("Fisika")},
+         LibraryView::Chromium4,
          LibraryView::Chromium5,
+         "",
          LibraryView::Chromium1},
         {"subKategoriKonten",
          {std::string("1"), std::string("5"), std::string("1"), std::string("Optik")},
+         LibraryView::Chromium4,
          LibraryView::Chromium5,
+         earlier,
          LibraryView::Chromium1},
-        {"topChart", {}, LibraryView::Chromium6, LibraryView::Chromium1},
-        {"lastView", {}, LibraryView::Chromium6, LibraryView::Chromium1},
-        {"detailFromChart", {std::string("7")}, LibraryView::Chromium3, LibraryView::Chromium3},
+        {"topChart", {}, LibraryView::Chromium1, LibraryView::Chromium6, earlier, LibraryView::Chromium1},
+        {"lastView", {}, LibraryView::Chromium1, LibraryView::Chromium6, "", LibraryView::Chromium1},
+        {"detailFromChart",
+         {std::string("7")},
+         LibraryView::Chromium6,
+         LibraryView::Chromium3,
+         earlier,
+         LibraryView::Chromium6},
+        {"detail",
+         {std::string("7")},
+         LibraryView::Chromium1,
+         LibraryView::Chromium3,
+         "",
+         LibraryView::Chromium1},
         {"searching",
          {std::string("fisika"), std::string("Judul"), 1},
          LibraryView::Chromium7,
+         LibraryView::Chromium7,
+         earlier,
+         LibraryView::Chromium7},
+        {"searching",
+         {std::string("fisika optik"), std::string("Kalimat"), 1},
+         LibraryView::Chromium1,
+         LibraryView::Chromium7,
+         "",
+         LibraryView::Chromium1},
+        {"bacaKalimat",
+         {std::string("7"), std::string("12")},
+         LibraryView::Chromium7,
+         LibraryView::Chromium3,
+         earlier,
          LibraryView::Chromium7},
     };
     for (const FailedFetch &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + " from view " + std::to_string(static_cast<int>(c.from)));
         boxes.shown.clear();
-        send(c.name, c.args);
+        window = RecordingLibraryWindow();
+        if (!c.earlier.empty())
+            window.at(c.view).navigate(c.earlier);
+        window.front = c.from;
+        send(c.name, c.args, c.from);
         EXPECT_EQ(window.front, c.view);
         EXPECT_EQ(window.at(c.view).last(), loading());
         ASSERT_TRUE(settle());
@@ -336,9 +379,37 @@ TEST_F(LibraryController, FailedFetchShowsTheMessageAndTheRightView) {
         EXPECT_EQ(boxes.shown[0].kind, MsgKind::Error);
         EXPECT_FALSE(boxes.shown[0].text.isEmpty());
         EXPECT_EQ(window.front, c.frontAfter);
-        EXPECT_EQ(window.at(c.view).last(), loading());
+        EXPECT_EQ(window.at(c.view).last(), c.earlier.empty() ? std::string("about:blank") : c.earlier);
     }
     EXPECT_FALSE(state.isSearchRunning); // a finished search lets the next one in
+}
+
+// A further home page that does not come leaves the home page as it was, with its button for another try.
+TEST_F(LibraryController, AFailedFurtherHomePageBringsTheMoreButtonBack) {
+    state.PageHome = 1;
+    state.TotalHomeContent = 10;
+    state.CountHomeContent = 25;
+    send("loadMore");
+    EXPECT_EQ(state.PageHome, 2);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, MsgKind::Warning);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("#457 "))) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(state.PageHome, 1); // the next try asks for the same page
+    EXPECT_EQ(window.at(LibraryView::Chromium1).scripts,
+              (std::vector<std::string>{"$(\"#btnMore\").hide();", "$(\"#btnMore\").show();"}));
+    EXPECT_EQ(window.navigationCount(), 0u);
+}
+
+// A failure after a later call has put its own page in the view leaves that page alone.
+TEST_F(LibraryController, AFailureLeavesAPageThatReplacedTheLoadingPageAlone) {
+    send("detail", {std::string("7")});
+    const std::string shown = "file:///data/detail.html";
+    window.at(LibraryView::Chromium3).navigate(shown);
+    window.front = LibraryView::Chromium3;
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(window.at(LibraryView::Chromium3).last(), shown);
+    EXPECT_EQ(window.front, LibraryView::Chromium3);
 }
 
 TEST_F(LibraryController, CompletionsAfterTheWindowBeganClosingDoNothing) {
@@ -416,7 +487,7 @@ TEST_F(LibraryAgainstService, TheHomeChainStopsAtItsFirstFailureAsEachLinkSays) 
          ok,
          R"({"code":"500","msg":"Beranda gagal"})",
          {"/api/wl/listBanner", "/api/wl/menu", "/api/wl/listHomepage"},
-         nullptr},
+         "Beranda gagal"},
         {"home without code",
          ok,
          ok,

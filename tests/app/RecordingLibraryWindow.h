@@ -18,6 +18,13 @@ struct RecordingView : BrowserView {
     void reload() override {}
     void runScript(const std::string &script) override { scripts.push_back(script); }
     std::string last() const { return navigations.empty() ? std::string() : navigations.back(); }
+    // The last page asked for other than the loading page and the empty page.
+    std::string lastPage() const {
+        for (auto url = navigations.rbegin(); url != navigations.rend(); ++url)
+            if (!url->ends_with("/loading.html") && *url != "about:blank")
+                return *url;
+        return {};
+    }
 };
 
 // The main window as the library controller sees it, recording every request.
@@ -39,6 +46,15 @@ struct RecordingLibraryWindow : LibraryWindow {
     void bringBrowserToFront(LibraryView view) override {
         front = view;
         ++frontChanges;
+    }
+    LibraryView viewInFront() const override { return front; }
+    bool shows(LibraryView view, const std::string &url) const override {
+        return views[static_cast<int>(view) - 1].last() == url;
+    }
+    bool showLastPage(LibraryView view) override {
+        const std::string page = at(view).lastPage();
+        at(view).navigate(page.empty() ? "about:blank" : page);
+        return !page.empty();
     }
     void runScriptAfterLoad(LibraryView view, const std::string &url, const std::string &script) override {
         at(view).scripts.push_back(script);

@@ -311,6 +311,40 @@ TEST_F(BrowserViewTest, PagesOutsideTheDataFolderAreNotShownAndHaveNoApp) {
     EXPECT_EQ(evaluate(views[0], "typeof app").toString(), "undefined");
 }
 
+// A page that cannot be loaded never shows the engine's error page: the view goes back to its last page,
+// passing over the waiting page, or to an empty page when it has none.
+TEST_F(BrowserViewTest, APageThatCannotBeLoadedGivesWayToTheLastPage) {
+    host->setWaitingPage(QUrl(pageUrl("assets.html")));
+    QSignalSpy failed(views[0], &ChromiumView::pageLoadFailed);
+    load(views[0], "other.html");
+    load(views[0], "assets.html"); // the waiting page is no page to go back to
+    views[0]->navigate(pageUrl("missing.html").toStdString());
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(failed.takeFirst().at(1).toUrl(), QUrl(pageUrl("missing.html")));
+    EXPECT_EQ(views[0]->url(), QUrl(pageUrl("other.html")));
+    EXPECT_EQ(views[0]->lastPage(), QUrl(pageUrl("other.html")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return evaluate(views[0], "document.body && document.body.innerText").toString() == "other"; },
+        10000));
+
+    // Going back never lands on the waiting page: its call is over.
+    load(views[0], "assets.html");
+    load(views[0], "page.html");
+    views[0]->back();
+    QTest::qWait(300);
+    EXPECT_EQ(views[0]->url(), QUrl(pageUrl("page.html")));
+    host->setWaitingPage(QUrl());
+
+    // A view whose only page went missing is left empty.
+    ChromiumView *fresh = host->createView();
+    QSignalSpy freshFailed(fresh, &ChromiumView::pageLoadFailed);
+    fresh->navigate(pageUrl("gone.html").toStdString());
+    ASSERT_TRUE(freshFailed.wait(10000));
+    EXPECT_TRUE(fresh->lastPage().isEmpty());
+    EXPECT_EQ(fresh->url(), QUrl("about:blank"));
+    delete fresh;
+}
+
 TEST_F(BrowserViewTest, AddressesElsewhereOpenInTheSystemBrowserNeverInAView) {
     load(views[0], "page.html");
     evaluate(views[0], "document.getElementById('external').click()");

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
@@ -180,6 +181,18 @@ TEST_F(RegistrationForm, ClosingIsRefusedWhileATaskRunsAndItsAnswerIsDropped) {
     form.btnKirim->setEnabled(true);
     form.btnKirim->click(); // a second send while the first runs
     EXPECT_EQ(lastMessage(), QStringLiteral("Harap Tunggu..."));
+}
+
+// Escape closes the window from any of its fields, as its x button does.
+TEST_F(RegistrationForm, EscapeClosesTheWindow) {
+    form.show();
+    ASSERT_TRUE(processUntil([&] { return !form.RequestTask; })); // the province look-up
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.edName->setFocus();
+    QTest::keyClick(form.edName, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.SignalCancelled); // it went through the window's close query
 }
 
 TEST_F(RegistrationForm, AFailedSendReportsTheErrorAndTheButtonWorksAgain) {

@@ -172,7 +172,8 @@ protected:
 };
 
 // A login that meets an unreachable service, an HTML page or silence is told so, and the login page
-// comes back empty; the next login, once the service is itself again, opens the library.
+// comes back with the e-mail typed and no password; the next login, once the service is itself again, opens
+// the library.
 TEST_F(BadInputMatrix, LoginThatFailsShowsWhyAndOffersTheLoginAgain) {
     start();
     struct Row {
@@ -213,7 +214,11 @@ TEST_F(BadInputMatrix, LoginThatFailsShowsWhyAndOffersTheLoginAgain) {
             << boxes.shown.back().text.toStdString();
         EXPECT_TRUE(boxes.shown.back().text.contains(QLatin1String(row.messageHas)))
             << boxes.shown.back().text.toStdString();
-        EXPECT_TRUE(waitForFreshLoginPage());
+        EXPECT_TRUE(waitForPage(
+            view(LibraryView::Chromium1), QStringLiteral("login.html"),
+            QStringLiteral("!window.replaced && document.getElementById('email').value === '%1' && "
+                           "document.getElementById('kata_sandi').value === ''")
+                .arg(QString::fromStdString(devserver::sampleMembers().front().username))));
         EXPECT_FALSE(window->PanelHeader->isVisible());
         EXPECT_FALSE(window->library().state.FTaskControl);
         if (std::string(row.name) == "unreachable")
@@ -257,7 +262,9 @@ TEST_F(BadInputMatrix, ABorrowingThatFailsTakesNothingAndSaysWhy) {
         {"0-byte book", bookAs({Delivery::Whole, 200, "application/pdf", ""}), MsgKind::Error,
          "Jaringan Error dengan Status : 200", false},
         {"download never answers", bookAs({Delivery::Never, 200, "", ""}), MsgKind::Error,
-         "Request Error #671: Timeout was reached", false},
+         "Request Error #671: Server tidak menjawab dalam batas waktu. Silakan coba lagi (Timeout was "
+         "reached",
+         false},
         {"not a PDF",
          bookAs({Delivery::Whole, 200, "application/pdf", "PK\x03\x04 ini arsip zip, bukan buku"}),
          MsgKind::Error, "Error Exception #1287 : ", true},
@@ -271,12 +278,14 @@ TEST_F(BadInputMatrix, ABorrowingThatFailsTakesNothingAndSaysWhy) {
                  "/api/wl/requestBaca",
                  {Delivery::Whole, 200, "text/html; charset=utf-8", "<html>Maintenance</html>"});
          },
-         MsgKind::Warning, "The service's reply is not a JSON object", false},
+         MsgKind::Warning, "Balasan server tidak dapat dibaca (The service's reply is not a JSON object",
+         false},
         {"loan request never answered",
          [&] {
              service.running().server().setRawFault("/api/wl/requestBaca", {Delivery::Never, 200, "", ""});
          },
-         MsgKind::Warning, "Timeout was reached", false},
+         MsgKind::Warning, "Server tidak menjawab dalam batas waktu. Silakan coba lagi (Timeout was reached",
+         false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -53,7 +53,11 @@ QVariant evaluate(ChromiumView *view, const QString &script) {
 }
 
 bool waitForPage(ChromiumView *view, const QString &fileName, const QString &condition) {
-    const QString check = QStringLiteral("document.readyState === 'complete' && !!(%1)").arg(condition);
+    // The document itself must be that page: the view's address is the one last asked for, which a
+    // page the engine brought back could belie.
+    const QString check = QStringLiteral("document.readyState === 'complete' && "
+                                         "location.pathname.endsWith('/%1') && !!(%2)")
+                              .arg(fileName, condition);
     return processUntil([&] { return view->url().fileName() == fileName && evaluate(view, check).toBool(); });
 }
 

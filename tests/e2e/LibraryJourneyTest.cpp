@@ -8,12 +8,14 @@
 #include "app/FormMain.h"
 #include "bridge/ProgramState.h"
 #include "browser/ChromiumView.h"
+#include "devserver/Faults.h"
 #include "devserver/SampleContent.h"
 #include "dialogs/FormInfoBuku.h"
 #include "pdfview/PdfControl.h"
 #include "prompts/MessageBoxes.h"
 #include "reader/ReaderController.h"
 #include "reader/ReaderPanel.h"
+#include "service/FailureText.h"
 #include "service/HttpCall.h"
 #include "service/RuvasaLib.h"
 
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -212,12 +215,17 @@ TEST_F(LibraryJourney, MemberLogsInBrowsesIsSentBackByALoginElsewhereAndLogsOut)
     EXPECT_TRUE(inFront(LibraryView::Chromium1));
     screenshot(QStringLiteral("login-page.png"));
 
-    // A refused login: the service's text, then an empty login form.
+    // A refused login: the service's text, then the login form with the e-mail typed and no password.
+    markReplaced(LibraryView::Chromium1);
     submitLogin(member.username, "salah-sandi");
     ASSERT_TRUE(waitForBox(1));
     EXPECT_EQ(boxes.shown[0].kind, MsgKind::Warning);
     EXPECT_FALSE(boxes.shown[0].text.isEmpty());
-    ASSERT_TRUE(waitForFreshLoginPage());
+    ASSERT_TRUE(
+        waitForPage(view(LibraryView::Chromium1), QStringLiteral("login.html"),
+                    QStringLiteral("!window.replaced && document.getElementById('email').value === '%1' "
+                                   "&& document.getElementById('kata_sandi').value === ''")
+                        .arg(QString::fromStdString(member.username))));
     EXPECT_FALSE(window->PanelHeader->isVisible());
 
     // An accepted login: banners, menu and the first home page, in that order, then the home page.
@@ -241,6 +249,19 @@ TEST_F(LibraryJourney, MemberLogsInBrowsesIsSentBackByALoginElsewhereAndLogsOut)
         return evaluate(view(LibraryView::Chromium1),
                         QStringLiteral("[...document.querySelectorAll('img')].some(i => "
                                        "i.src.includes('/prod/img/cover/') && i.naturalWidth > 0)"))
+            .toBool();
+    }));
+
+    // Banners are shown whole, in their own proportions: nothing of their headline is cropped.
+    EXPECT_TRUE(processUntil([&] {
+        return evaluate(view(LibraryView::Chromium1),
+                        QStringLiteral("[...document.querySelectorAll('.banner img')].some(i => "
+                                       "i.src.includes('/prod/img/banner/') && i.naturalWidth > 0 && "
+                                       "i.clientWidth > 0) && "
+                                       "[...document.querySelectorAll('.banner img')].every(i => "
+                                       "!i.src.includes('/prod/img/banner/') || !i.clientWidth || "
+                                       "Math.abs(i.clientWidth / i.clientHeight - "
+                                       "i.naturalWidth / i.naturalHeight) < 0.02)"))
             .toBool();
     }));
 
@@ -443,6 +464,11 @@ TEST_F(LibraryJourney, CategoriesChartsAndSearchesWithTheirWayBack) {
                             QStringLiteral("document.querySelector(\"[onclick^='app.bacaKalimat(']\")")));
     EXPECT_EQ(window->library().state.KalimatPencarian, phrase.toStdString());
     EXPECT_TRUE(boxes.shown.empty());
+    // The results fit the window's width: no sideways scrolling.
+    EXPECT_TRUE(
+        evaluate(view(LibraryView::Chromium7), QStringLiteral("document.documentElement.scrollWidth <= "
+                                                              "document.documentElement.clientWidth"))
+            .toBool());
 
     // A list asked for after a login elsewhere: the lists' own authentication text, then the login page.
     click(LibraryView::Chromium7, "[onclick^='app.back(']");
@@ -553,6 +579,81 @@ TEST_F(LibraryJourney, ACopyThenAReturnLeavesThePageFreeForThreeMoreBooksAndTheC
     EXPECT_TRUE(window->close());
     window.reset();
     EXPECT_FALSE(QDir(dataFolder).exists());
+}
+
+// Catalogue calls that fail, refused by the service or with the service stopped, leave a page the member
+// can use: never a loading page whose call is over, never the engine's error page. Once the service is
+// back, the same clicks work.
+TEST_F(LibraryJourney, FailedCatalogueCallsLeaveAUsablePageWhileTheServiceIsDownAndAfter) {
+    // A service of its own, with its own state, since it is stopped and started again.
+    const std::filesystem::path folder = e2e::serviceFolder().string() + "-restarted";
+    std::optional<e2e::RunningService> service;
+    service.emplace(folder, devserver::VersionPolicy::Current);
+    const ServiceEndpoint endpoint = service->endpoint();
+    const int port = service->server().port();
+    ASSERT_TRUE(start(endpoint));
+    loginAsSampleMember();
+    auto waiting = [&](LibraryView which) {
+        return view(which)->url().fileName() == QStringLiteral("loading.html");
+    };
+    const QString hit = QStringLiteral("document.querySelector(\"[onclick^='app.bacaKalimat(']\")");
+
+    // A borrowing from a sentence-search hit that the service refuses: its text, then the results again.
+    const QString phrase = QString::fromUtf8(devserver::kSampleSentence).section(' ', 0, 1);
+    evaluate(view(LibraryView::Chromium1),
+             QStringLiteral("$('#search_concept').text('Kalimat'); $('#keyword').val('%1');"
+                            "$('#submitSearch').submit();")
+                 .arg(phrase));
+    ASSERT_TRUE(waitForView(LibraryView::Chromium7, QStringLiteral("search_kalimat_result.html"), hit));
+    devserver::setFault(service->server().database(), "/api/wl/requestBaca", "500", "Stok buku sedang habis");
+    click(LibraryView::Chromium7, "[onclick^='app.bacaKalimat(']");
+    ASSERT_TRUE(waitForBox(1));
+    devserver::clearFaults(service->server().database());
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Stok buku sedang habis"));
+    EXPECT_TRUE(waitForView(LibraryView::Chromium7, QStringLiteral("search_kalimat_result.html"), hit));
+    EXPECT_TRUE(processUntil([&] { return view(LibraryView::Chromium3)->url() == QUrl("about:blank"); }));
+    EXPECT_EQ(window->library().state.readCount, 0);
+    click(LibraryView::Chromium7, "[onclick^='app.back(']");
+    ASSERT_TRUE(waitForView(LibraryView::Chromium1, QStringLiteral("index.html"),
+                            QStringLiteral("document.querySelector(\"[onclick^='app.detail(']\")")));
+
+    // The service stops: a book's detail and a search fail with the client's text, and the home page
+    // stays in front, usable.
+    service.reset();
+    click(LibraryView::Chromium1, "[onclick^='app.detail(']");
+    ASSERT_TRUE(waitForBox(2));
+    EXPECT_EQ(boxes.shown[1].kind, MsgKind::Error);
+    // Said in the client's words, the technical detail after them.
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QString::fromUtf8(FailureWords::NoConnection) + " ("))
+        << boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(
+        processUntil([&] { return inFront(LibraryView::Chromium1) && !waiting(LibraryView::Chromium3); }));
+    const QString titleSearch = QStringLiteral(
+        "$('#search_concept').text('Semua'); $('#keyword').val('a'); $('#submitSearch').submit();");
+    evaluate(view(LibraryView::Chromium1), titleSearch);
+    ASSERT_TRUE(waitForBox(3));
+    EXPECT_EQ(boxes.shown[2].kind, MsgKind::Error);
+    EXPECT_TRUE(
+        processUntil([&] { return inFront(LibraryView::Chromium1) && !waiting(LibraryView::Chromium7); }));
+    EXPECT_FALSE(window->library().state.isSearchRunning);
+    EXPECT_EQ(view(LibraryView::Chromium1)->url().fileName(), QStringLiteral("index.html"));
+
+    // The service is back on its port: the same clicks work again, and the member can log out.
+    service.emplace(folder, devserver::VersionPolicy::Current, port);
+    detailAndBack(endpoint, LibraryView::Chromium1, "[onclick^='app.detail(']", "app.back()");
+    evaluate(view(LibraryView::Chromium1), titleSearch);
+    EXPECT_TRUE(
+        waitForView(LibraryView::Chromium7, QStringLiteral("search_result.html"),
+                    QStringLiteral("document.querySelector(\"[onclick^='app.detailFromSearch(']\")")));
+    EXPECT_EQ(boxes.shown.size(), 3u) << boxes.shown.back().text.toStdString();
+    click(LibraryView::Chromium7, "[onclick^='app.back(']");
+    ASSERT_TRUE(waitForView(LibraryView::Chromium1, QStringLiteral("index.html"),
+                            QStringLiteral("document.querySelector(\"[onclick^='app.logout(']\") && "
+                                           "typeof app.logout === 'function'")));
+    click(LibraryView::Chromium1, "[onclick^='app.logout(']");
+    ASSERT_TRUE(waitForBox(4));
+    EXPECT_EQ(boxes.shown[3].text, QStringLiteral("Keluar dari akun anda?"));
+    EXPECT_TRUE(waitForFreshLoginPage());
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(PagesTest, NoResultsShowZeroFoundAndAnEmptyGrid) {
     setReply(lib.FSearchContentJson, R"({"total_rows":0,"data":[]})");
     lib.renderSearchResult(view, 1, "kata", "Semua");
     const std::string html = page(PageFiles::TitleSearch);
-    EXPECT_NE(html.find("Hasil Pencarian : kata ( Found : 0 Records )</li>"), std::string::npos);
+    EXPECT_NE(html.find("Hasil Pencarian : kata ( Ditemukan : 0 Data )</li>"), std::string::npos);
     EXPECT_NE(html.find("id=\"contents\">\r\n</div>\r\n\r\n<div class=\"row\">"), std::string::npos);
 }
 
@@ -68,7 +68,7 @@ TEST_F(PagesTest, KeywordIsEncodedInTheFieldAndTheBreadcrumb) {
         EXPECT_NE(html.find("placeholder=\"Cari...\" value=\"" + shown + "\">"), std::string::npos) << file;
         EXPECT_NE(html.find("Hasil Pencarian" +
                             std::string(file == PageFiles::TitleSearch ? " : " : " Kalimat : ") + shown +
-                            " ( Found"),
+                            " ( Ditemukan"),
                   std::string::npos)
             << file;
     }

@@ -129,6 +129,10 @@ protected:
     int borrowHeldDetail(BorrowRequest borrow = {}) {
         const std::size_t open = reader.readDict.size();
         const std::size_t shown = boxes.shown.size();
+        // As the library leaves it: the list (or the detail page) in front, then the detail view waiting.
+        window.at(LibraryView::Chromium3).navigate(library.localPageUrl("detail.html"));
+        window.bringBrowserToFront(borrow.backTo.value_or(LibraryView::Chromium3));
+        library.waitIn(LibraryView::Chromium3);
         borrow.detail = lib.FDetailContentJson.load();
         reader.startBookDownload(borrow);
         processUntil([&] { return reader.readDict.size() != open || boxes.shown.size() != shown; });
@@ -322,7 +326,8 @@ TEST_F(Reader, RefusalsAndFailuresTakeNothing) {
     lib.FDetailContentJson.store(std::make_shared<const JsonDocument>(detail));
     EXPECT_EQ(borrowHeldDetail(BorrowRequest::atHit(5, "kunang", LibraryView::Chromium7)), -1);
     EXPECT_EQ(boxes.shown.back().text, "Jaringan Error dengan Status : 404");
-    EXPECT_NE(window.front, LibraryView::Chromium7);
+    EXPECT_EQ(window.front, LibraryView::Chromium7); // the results the member asked from, usable again
+    EXPECT_EQ(window.at(LibraryView::Chromium3).last(), library.localPageUrl("detail.html"));
 
     // The same book a second time (the service's loan ended behind the client's back).
     ASSERT_EQ(borrow(ShortBook), 0);

@@ -1,4 +1,5 @@
 #include "service/BookDownload.h"
+#include "service/FailureText.h"
 #include "tests/service/ServiceTestBed.h"
 
 #include <QDir>
@@ -83,8 +84,12 @@ TEST_F(BookDownloads, FailuresArriveAsErrors) {
     } cases[] = {
         {bed.endpoint, "../../etc/passwd", "Invalid book file name: ../../etc/passwd"},
         {bed.endpoint, "file:///etc/passwd", "Invalid book file name"},
-        {{"https://127.0.0.1:" + std::to_string(closedPort()), {}}, "a.pdf", "Couldn't connect"},
-        {{bed.server.baseUrl(), {}}, "Buku Baru.pdf", "SSL peer certificate"},
+        {{"https://127.0.0.1:" + std::to_string(closedPort()), {}},
+         "a.pdf",
+         QString::fromUtf8(FailureWords::NoConnection) + " (Couldn't connect"},
+        {{bed.server.baseUrl(), {}},
+         "Buku Baru.pdf",
+         QString::fromUtf8(FailureWords::NotSecure) + " (SSL peer certificate"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 #include "service/HttpCall.h"
+#include "service/FailureText.h"
 #include "tests/service/RecordingHttpsServer.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ TEST(HttpCall, AServiceThatStopsAnsweringEndsTheCallWithATimeOut) {
         request.stallTimeoutSeconds = c.stallSeconds;
         request.totalTimeoutMs = c.totalMs;
         const HttpResponse response = performHttp(request);
-        EXPECT_EQ(response.error.rfind("Timeout was reached", 0), 0u) << response.error;
+        EXPECT_EQ(response.error.rfind(std::string(FailureWords::NoAnswer) + " (Timeout was reached", 0), 0u)
+            << response.error;
         EXPECT_FALSE(response.completed());
     }
 }

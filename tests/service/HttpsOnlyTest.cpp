@@ -1,6 +1,7 @@
 // Nothing the client sends goes out in clear text: not a call to an http base, not a download
 // redirected to http, not a stored-annotation fetch from an http address.
 #include "service/BookDownload.h"
+#include "service/FailureText.h"
 #include "service/ReplyEnvelope.h"
 #include "tests/service/PlainListener.h"
 #include "tests/service/ServiceTestBed.h"
@@ -33,7 +34,7 @@ TEST(HttpsOnly, NothingReachesAPlainListenerAndEachRefusalSaysWhy) {
              TRuvasaLib clearText(ServiceEndpoint{plainBase, {}});
              return jsonText(*clearText.LoginRequest("ani", "rahasia"), "msg");
          },
-         " #387 Only https addresses are allowed"},
+         std::string(" #387 ") + FailureWords::AddressRefused + " (Only https addresses are allowed"},
         {"a download redirected to http",
          [&] {
              BookDownload download(bed.endpoint);
@@ -41,7 +42,7 @@ TEST(HttpsOnly, NothingReachesAPlainListenerAndEachRefusalSaysWhy) {
              download.start("buku.pdf");
              return failed.wait(hangGuardMs) ? failed[0][0].toString().toStdString() : "no failure";
          },
-         "Only https addresses are allowed"},
+         std::string(FailureWords::AddressRefused) + " (Only https addresses are allowed"},
         {"stored annotations at an http address",
          [&] { return bed.lib.fetchStoredAnnotations(plainBase + "/anotasi/K1.json"); },
          "Not an https address"},

@@ -1,4 +1,5 @@
 #include "service/RegistrationRequests.h"
+#include "service/FailureText.h"
 #include "service/ReplyEnvelope.h"
 #include "tests/service/ServiceTestBed.h"
 
@@ -122,10 +123,15 @@ TEST_F(Registration, RegionIdsThatCouldClimbThePathAreRefusedWithoutACall) {
 
 TEST_F(Registration, FailedLookupsCarryTheirReportPrefix) {
     const ServiceEndpoint closed{"https://127.0.0.1:" + std::to_string(closedPort()), {}};
-    EXPECT_EQ(provinsiRequest(closed).errorText.rfind("Request Error #408: Couldn't connect", 0), 0u);
+    EXPECT_EQ(provinsiRequest(closed).errorText.rfind(
+                  std::string("Request Error #408: ") + FailureWords::NoConnection + " (Couldn't connect", 0),
+              0u);
     for (const RegionLookup &lookup :
          {kotaRequest(closed, "1"), kecamatanRequest(closed, "1"), kelurahanRequest(closed, "1")}) {
-        EXPECT_EQ(lookup.errorText.rfind("Request Error : Couldn't connect", 0), 0u) << lookup.errorText;
+        EXPECT_EQ(
+            lookup.errorText.rfind(std::string("Request Error : ") + FailureWords::NoConnection + " (", 0),
+            0u)
+            << lookup.errorText;
         EXPECT_FALSE(lookup.reply);
     }
     bed->server.setResponder([](const RecordedRequest &) { return jsonReply(200, "<html>"); });

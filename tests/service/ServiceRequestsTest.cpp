@@ -193,7 +193,8 @@ TEST_F(ServiceRequests, ErrorStatusesAndBodiesThatAreNotObjectsBecomeMadeUpRepli
 
 TEST_F(ServiceRequests, AnHttpErrorNamesItsStatus) {
     bed->server.setResponder([](const RecordedRequest &) { return jsonReply(503, "{}"); });
-    EXPECT_EQ(jsonText(*bed->lib.DetailContentRequest("1"), "msg"), "HTTP error 503");
+    EXPECT_EQ(jsonText(*bed->lib.DetailContentRequest("1"), "msg"),
+              "Server sedang mengalami gangguan. Silakan coba lagi nanti (HTTP error 503)");
 }
 
 TEST_F(ServiceRequests, RedirectsAreNotFollowed) {
@@ -234,7 +235,8 @@ TEST_F(ServiceRequests, AReplyOverTheSizeLimitIsAFailedCall) {
     });
     const JsonPtr reply = bed->lib.HomeRequest(1);
     EXPECT_EQ(jsonText(*reply, "code"), "500");
-    EXPECT_EQ(jsonText(*reply, "msg"), "#457 Reply larger than 67108864 bytes");
+    EXPECT_EQ(jsonText(*reply, "msg"),
+              "#457 Balasan server terlalu besar (Reply larger than 67108864 bytes)");
 }
 
 TEST_F(ServiceRequests, TheReplyIsDecodedFromItsDeclaredCharacterSet) {

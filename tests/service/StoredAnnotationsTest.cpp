@@ -1,3 +1,4 @@
+#include "service/FailureText.h"
 #include "tests/service/ServiceTestBed.h"
 
 #include <QFile>
@@ -69,7 +70,7 @@ TEST_F(StoredAnnotations, AFailedFetchLeavesNoFileBehind) {
         std::string address;
         std::string failureStart;
     } cases[] = {
-        {"/anotasi/none.json", "HTTP error 404"},
+        {"/anotasi/none.json", std::string(FailureWords::ServerFault) + " (HTTP error 404)"},
         {"/anotasi/refused.json", "Refused: Anotasi tidak ditemukan"},
         {"file:///etc/passwd", "Not an https address"},
         {"FILE:///etc/passwd", "Not an https address"},
@@ -77,7 +78,8 @@ TEST_F(StoredAnnotations, AFailedFetchLeavesNoFileBehind) {
         {"../tempAnnot.json", "Not an https address"},
         {"//evil.example/x", "Not an https address"},
         {"0", "Not an https address"},
-        {"https://127.0.0.1:" + std::to_string(closedPort()) + "/a.json", "Couldn't connect"},
+        {"https://127.0.0.1:" + std::to_string(closedPort()) + "/a.json",
+         std::string(FailureWords::NoConnection) + " (Couldn't connect"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address);

@@ -1,6 +1,7 @@
 // Every call and download ends: by its deadline when the server trickles or never answers, and at
 // once when the program closes (CancelTransfers).
 #include "service/BookDownload.h"
+#include "service/FailureText.h"
 #include "service/ReplyEnvelope.h"
 #include "service/TransferCancel.h"
 #include "tests/service/PlainListener.h"
@@ -71,7 +72,10 @@ TEST_F(HeldTransfers, ACallEndsByItsDeadlineInItsMadeUpReply) {
         TRuvasaLib lib(endpoint(server, shortDeadlineMs));
         const JsonPtr reply = replyOnceEnded([&lib] { return lib.HomeRequest(1); });
         EXPECT_EQ(jsonText(*reply, "code"), "500");
-        EXPECT_EQ(jsonText(*reply, "msg").rfind("#457 Timeout was reached", 0), 0u) << reply->dump();
+        EXPECT_EQ(jsonText(*reply, "msg")
+                      .rfind(std::string("#457 ") + FailureWords::NoAnswer + " (Timeout was reached", 0),
+                  0u)
+            << reply->dump();
         EXPECT_TRUE(server.reached());
     }
 }
@@ -83,7 +87,8 @@ TEST_F(HeldTransfers, ADownloadEndsByItsDeadlineAsAFailure) {
         QSignalSpy failed(&download, &BookDownload::failed);
         download.start("lambat.pdf");
         ASSERT_TRUE(failed.wait(hangGuardMs));
-        EXPECT_TRUE(failed[0][0].toString().startsWith("Timeout was reached"))
+        EXPECT_TRUE(failed[0][0].toString().startsWith(QString::fromUtf8(FailureWords::NoAnswer) +
+                                                       " (Timeout was reached"))
             << failed[0][0].toString().toStdString();
     }
 }
@@ -97,7 +102,10 @@ TEST_F(HeldTransfers, ClosingEndsTheCallsInFlightAndThoseStartedWhileItCloses) {
         const CancelTransfers closing;
         for (const JsonPtr &reply : {replyOnceEnded([&inFlight] { return inFlight.get(); }),
                                      replyOnceEnded([&lib] { return lib.HomeRequest(2); })})
-            EXPECT_EQ(jsonText(*reply, "msg").rfind("#457 Cancelled", 0), 0u) << reply->dump();
+            EXPECT_EQ(jsonText(*reply, "msg")
+                          .rfind(std::string("#457 ") + FailureWords::Closing + " (Cancelled", 0),
+                      0u)
+                << reply->dump();
     }
 }
 
@@ -110,7 +118,9 @@ TEST_F(HeldTransfers, ClosingEndsADownloadInFlight) {
         ASSERT_TRUE(QTest::qWaitFor(server.reached, hangGuardMs));
         const CancelTransfers closing;
         ASSERT_TRUE(failed.wait(hangGuardMs));
-        EXPECT_TRUE(failed[0][0].toString().startsWith("Cancelled")) << failed[0][0].toString().toStdString();
+        EXPECT_TRUE(
+            failed[0][0].toString().startsWith(QString::fromUtf8(FailureWords::Closing) + " (Cancelled"))
+            << failed[0][0].toString().toStdString();
     }
 }
 
