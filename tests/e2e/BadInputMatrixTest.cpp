@@ -321,7 +321,7 @@ TEST_F(BadInputMatrix, ABorrowingThatFailsTakesNothingAndSaysWhy) {
 }
 
 // A signature field on a later page: the book opens, and the engine's refusal comes when the member
-// reaches that page, by turning to it or by a search walking past it. Each time the member gets one
+// turns to that page (a search passes over it to the hit beyond). Each time the member gets one
 // message, the loan ends at the service with the annotations made so far, the page goes, and the window
 // goes on working.
 TEST_F(BadInputMatrix, ASignatureFieldOnALaterPageEndsTheLoanWithOneMessage) {
@@ -339,10 +339,14 @@ TEST_F(BadInputMatrix, ASignatureFieldOnALaterPageEndsTheLoanWithOneMessage) {
     };
     const Row rows[] = {
         {"turning the page", [&] { panel->btnNext->click(); }},
-        {"searching a phrase of page 3",
+        {"a search passing over it to page 3, then turning back to it",
          [&] {
+             const std::size_t shown = boxes.shown.size();
              panel->edSearch->setText(QStringLiteral("kunang-kunang"));
              panel->btnSearchNext->click();
+             ASSERT_TRUE(processUntil([&] { return window->reader().activeView()->PageIndex() == 2; }));
+             EXPECT_EQ(boxes.shown.size(), shown);
+             panel->btnPrevious->click();
          }},
     };
     for (const Row &row : rows) {
