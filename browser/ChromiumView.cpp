@@ -109,16 +109,21 @@ void ChromiumView::runScriptAfterLoad(const std::string &url, const std::string 
                     [this, awaited, script, hook](const QWebEngineLoadingInfo &load) {
                         const bool started = load.status() == QWebEngineLoadingInfo::LoadStartedStatus;
                         if (load.url() != awaited) {
-                            // Another page's load began: the awaited one is not coming. The end of
-                            // a load the awaited page cut short is passed over.
-                            if (started)
+                            // Another page the client asked for began: the awaited one is not coming.
+                            // The start or end of a load asked for before the awaited page (its news
+                            // may come after it was asked for) is passed over.
+                            if (started && requested != awaited)
                                 QObject::disconnect(*hook);
                             return;
                         }
                         if (started)
                             return;
-                        QObject::disconnect(*hook);
+                        // Each load of the awaited page gets the script while it is the page asked for
+                        // (a load it cut short may bring it back once more); a failed load ends it.
                         if (load.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
                             runScript(script);
+                        else if (load.status() != QWebEngineLoadingInfo::LoadStoppedStatus ||
+                                 requested != awaited)
+                            QObject::disconnect(*hook);
                     });
 }

@@ -21,8 +21,9 @@ public:
     void navigate(const std::string &url) override;
     void reload() override;
     void runScript(const std::string &script) override;
-    // Runs `script` once the page at `url`, whose load has just been asked for, has loaded. When
-    // that load fails or is stopped, or another page's load begins first, the script is dropped.
+    // Runs `script` once the page at `url`, whose load has just been asked for, has loaded, and again
+    // at each load of it while it stays the page asked for. When its load fails, or another page the
+    // client asked for begins, the script is dropped.
     void runScriptAfterLoad(const std::string &url, const std::string &script);
     // Runs again, in order, the scripts the client ran in the page shown now: what they changed is not
     // in the page's file, so a page discarded and loaded again from it needs them again.

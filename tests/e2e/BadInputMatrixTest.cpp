@@ -386,6 +386,7 @@ TEST_F(BadInputMatrix, ASignatureFieldOnALaterPageEndsTheLoanWithOneMessage) {
     returnBook();
     EXPECT_TRUE(processUntil([&] { return noBookOpen() && openLoans() == 0; }));
     service.db().run("DELETE FROM annotations WHERE book_id = ?", {idKonten});
+    service.db().run("DELETE FROM reading_progress WHERE book_id = ?", {idKonten}); // the search read page 3
 }
 
 // A return that cannot reach the service keeps the book and its annotations open for another try.
