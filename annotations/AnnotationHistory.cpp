@@ -11,10 +11,12 @@ const JsonDocument *entriesOf(const JsonDocument &document) {
     return found != document.end() && found->is_array() ? &*found : nullptr;
 }
 
-// The document without its "data".
+// The document without its "data", built without copying the entries.
 JsonDocument outside(const JsonDocument &document) {
-    JsonDocument rest = document;
-    rest.erase("data");
+    JsonDocument rest = JsonDocument::object();
+    for (auto item = document.begin(); item != document.end(); ++item)
+        if (item.key() != "data")
+            rest[item.key()] = item.value();
     return rest;
 }
 

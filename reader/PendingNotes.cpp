@@ -19,6 +19,12 @@ bool saved(const JsonPtr &reply) {
     return replyText(reply, "code") == "200";
 }
 
+// The copied-text document as it is sent, empty when nothing was copied.
+std::string copiedPassagesOf(const TReaderSettings &settings) {
+    const JsonDocument &copies = settings.TextCopyObject;
+    return copies.contains("data") && !copies["data"].empty() ? copies.dump(IndentedForm) : std::string();
+}
+
 QString quotedTitles(const std::vector<std::string> &titles) {
     QStringList out;
     for (const std::string &title : titles)
@@ -58,8 +64,7 @@ PendingDocuments::Entry TReaderController::pendingEntryOf(const QWidget *sheet) 
     PendingDocuments::Entry entry{book.id, book.judul, {}, {}};
     if (!settings.StoredAnnotationsMissing)
         entry.annotations = settings.AnnotationObject.dump(IndentedForm);
-    if (settings.TextCopyObject.contains("data") && !settings.TextCopyObject["data"].empty())
-        entry.textCopy = settings.TextCopyObject.dump(IndentedForm);
+    entry.textCopy = copiedPassagesOf(settings);
     return entry;
 }
 
@@ -149,8 +154,8 @@ void TReaderController::sendPendingDocuments() {
 // The book is back: its copy on disk goes, unless its copied passages did not reach the service; those
 // wait for the next login, and the member is told.
 void TReaderController::keepUnsavedCopies(const QWidget *sheet, const JsonPtr &textCopyReply) {
-    PendingDocuments::Entry entry = pendingEntryOf(sheet);
-    entry.annotations.clear();
+    const TDetailBook &book = *bookOfTab(sheet);
+    const PendingDocuments::Entry entry{book.id, book.judul, {}, copiedPassagesOf(*settingsOf(sheet))};
     if (!textCopyReply || saved(textCopyReply) || entry.textCopy.empty()) {
         pending.remove(lib.FUserId.str(), entry.idKonten);
         return;

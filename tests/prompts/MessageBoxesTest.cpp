@@ -8,24 +8,33 @@
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// Runs `act` on the next modal message box once it is up; `act` answers it.
+void whenNextBoxShows(std::function<void(QMessageBox &)> act) {
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->deleteLater();
+        act(*box);
+    });
+    poll->start(5);
+}
 
 // Answers the next modal message box with `button` and records on which thread it was shown.
 void answerNextBox(QMessageBox::StandardButton button, QString *text, bool *onUiThread,
                    QString *title = nullptr) {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        *text = box->text();
+    whenNextBoxShows([=](QMessageBox &box) {
+        *text = box.text();
         if (title)
-            *title = box->windowTitle();
-        *onUiThread = box->thread() == qApp->thread() && QThread::currentThread() == qApp->thread();
-        box->button(button)->click();
-        poll->deleteLater();
+            *title = box.windowTitle();
+        *onUiThread = box.thread() == qApp->thread() && QThread::currentThread() == qApp->thread();
+        box.button(button)->click();
     });
-    poll->start(5);
 }
 
 TEST(MessageBoxes, QtBoxesAnswerWithTheClickedButton) {
@@ -49,17 +58,11 @@ TEST(MessageBoxes, QtYesNoCancelBoxesSayYaTidakBatal) {
         {QMessageBox::Cancel, MsgAnswer::Cancel}};
     for (const auto &[button, expected] : cases) {
         QStringList labels;
-        auto *poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, [&, poll, button = button] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        whenNextBoxShows([&, button = button](QMessageBox &box) {
             for (QMessageBox::StandardButton shown : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
-                labels << box->button(shown)->text();
-            box->button(button)->click();
-            poll->deleteLater();
+                labels << box.button(shown)->text();
+            box.button(button)->click();
         });
-        poll->start(5);
         EXPECT_EQ(QtMessageBoxes().show(MsgKind::Confirmation, "Simpan catatan?", MsgButtons::YesNoCancel),
                   expected);
         EXPECT_EQ(labels, (QStringList{"Ya", "Tidak", "Batal"}));
@@ -87,17 +90,11 @@ TEST(MessageBoxes, QtBoxesShowMarkupLiterally) {
     const QString text = QStringLiteral("Buku \"<b>Tom</b> & Jerry\" <i>tidak</i> tersedia");
     Qt::TextFormat format = Qt::AutoText;
     QString shown;
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        format = box->textFormat();
-        shown = box->text();
-        box->button(QMessageBox::Ok)->click();
-        poll->deleteLater();
+    whenNextBoxShows([&](QMessageBox &box) {
+        format = box.textFormat();
+        shown = box.text();
+        box.button(QMessageBox::Ok)->click();
     });
-    poll->start(5);
     QtMessageBoxes().show(MsgKind::Warning, text, MsgButtons::Ok);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, text);
@@ -107,19 +104,13 @@ TEST(MessageBoxes, QtBoxesShowMarkupLiterally) {
 TEST(MessageBoxes, TheReturnAllButtonAnswersReturnAllAndOkStillAnswersOk) {
     for (const bool returnAll : {true, false}) {
         QStringList labels;
-        auto *poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            for (QAbstractButton *button : box->buttons())
+        whenNextBoxShows([&](QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons())
                 labels << button->text();
-            for (QAbstractButton *button : box->buttons())
+            for (QAbstractButton *button : box.buttons())
                 if ((button->text() == QStringLiteral("Kembalikan semua")) == returnAll)
                     button->click();
-            poll->deleteLater();
         });
-        poll->start(5);
         const MsgAnswer answer =
             QtMessageBoxes().show(MsgKind::Warning, "Harap kembalikan", MsgButtons::OkReturnAll);
         EXPECT_EQ(answer, returnAll ? MsgAnswer::ReturnAll : MsgAnswer::Ok);
